@@ -1,0 +1,164 @@
+"""The parsed type library and the one type table every output shares."""
+
+from dataclasses import dataclass, field
+from typing import List, Optional
+
+
+class IdlError(Exception):
+    """A hard error in the input, naming the file and line."""
+
+    def __init__(self, where, message):
+        super().__init__(f"{where}: error: {message}")
+        self.where = where
+
+
+@dataclass(frozen=True)
+class Where:
+    path: str
+    line: int
+
+    def __str__(self):
+        return f"{self.path}:{self.line}"
+
+
+# idl spelling -> (TypeCode, C++ value type, D-Bus signature)
+BUILTIN_TYPES = {
+    "short": ("Short", "int16_t", "n"),
+    "long": ("Long", "int32_t", "i"),
+    "int": ("Long", "int32_t", "i"),
+    "ulong": ("ULong", "uint32_t", "u"),
+    "float": ("Float", "float", "d"),
+    "double": ("Double", "double", "d"),
+    "BSTR": ("String", "std::string", "s"),
+}
+# Interfaces every library knows without declaring them.
+ROOT_INTERFACES = {"IDispatch", "IUnknown"}
+
+
+@dataclass
+class TypeRef:
+    name: str  # as written, "unsigned long" normalised to "ulong"
+    where: Where
+    # Filled in by resolution.
+    code: str = ""        # TypeCode enumerator name
+    cpp: str = ""         # C++ value type ("int32_t", "JackSense", "ICodec")
+    dbus: str = ""
+
+    @property
+    def is_object(self):
+        return self.code == "Object"
+
+    @property
+    def is_string(self):
+        return self.code == "String"
+
+
+@dataclass
+class Arg:
+    type: TypeRef
+    name: str
+    out: bool
+
+
+@dataclass
+class Member:
+    slot: int
+    kind: str  # get / put / method
+    name: str
+    args: List[Arg]       # declared in-arguments and out-arguments
+    result: Optional[TypeRef]  # ": T"
+    where: Where
+    dispid: Optional[int] = None
+    explicit_id: bool = False
+
+    @property
+    def wire_name(self):
+        if self.kind == "get":
+            return "get_" + self.name
+        if self.kind == "put":
+            return "put_" + self.name
+        return self.name
+
+    def all_args(self):
+        """Arguments as the C++ member and the dispatch table see them."""
+        args = list(self.args)
+        if self.result is not None:
+            if self.kind == "put":
+                args.append(Arg(self.result, "value", False))
+            else:
+                args.append(Arg(self.result, "value" if self.kind == "get" else "result", True))
+        return args
+
+
+@dataclass
+class Interface:
+    name: str
+    where: Where
+    members: List[Member] = field(default_factory=list)
+    collection_of: Optional[str] = None
+    # An interface the runtime defines by hand (`external=automation::IEnumVariant`):
+    # the library gets an alias and a dispatch table for it, not a class.
+    external: str = ""
+    header: str = ""
+
+
+@dataclass
+class Event:
+    name: str
+    args: List[Arg]
+    where: Where
+
+
+@dataclass
+class Events:
+    name: str
+    where: Where
+    events: List[Event] = field(default_factory=list)
+
+
+@dataclass
+class Enumerator:
+    name: str
+    value: int
+    where: Where
+
+
+@dataclass
+class Enum:
+    name: str
+    where: Where
+    values: List[Enumerator] = field(default_factory=list)
+
+
+@dataclass
+class StatusCode:
+    name: str
+    value: int
+    text: str
+    where: Where
+
+
+@dataclass
+class ClassDef:
+    name: str
+    interface: str
+    progid: str
+    singleton: bool
+    source: str
+    where: Where
+
+
+@dataclass
+class Library:
+    name: str = ""
+    version: str = ""
+    lcid: int = 0
+    namespace: str = ""
+    helpstring: str = ""
+    dbus_prefix: str = ""
+    source: str = ""  # path of the top file relative to the project root
+    statuses: List[StatusCode] = field(default_factory=list)
+    enums: List[Enum] = field(default_factory=list)
+    interfaces: List[Interface] = field(default_factory=list)
+    events: List[Events] = field(default_factory=list)
+    classes: List[ClassDef] = field(default_factory=list)

@@ -1,0 +1,43 @@
+# vexo_typelib(NAME IDL file NAMESPACE ns)
+# Generates a type library's C++ and D-Bus files into
+# ${VEXO_GENERATED_DIR}/typelib/<IdlStem>/ at build time and builds them into the
+# static library NAME, which links `automation` and exposes the generated include dir
+# (`#include "<IdlStem>/<IdlStem>_interfaces.h"`). The generated folder is the
+# target property VEXO_GENERATED_DIR (the D-Bus files are in its dbus/ folder).
+
+function(vexo_typelib name)
+  set(generator_dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  cmake_parse_arguments(TL "" "IDL;NAMESPACE" "" ${ARGN})
+  if(NOT TL_IDL OR NOT TL_NAMESPACE)
+    message(FATAL_ERROR "vexo_typelib(${name}) needs IDL and NAMESPACE")
+  endif()
+  get_filename_component(stem ${TL_IDL} NAME_WE)
+  get_filename_component(idl_dir ${TL_IDL} DIRECTORY)
+  set(out_dir ${VEXO_GENERATED_DIR}/typelib/${stem})
+
+  # Every .idl beside and below the top file, since includes may reach any of them.
+  file(GLOB_RECURSE idl_files CONFIGURE_DEPENDS ${idl_dir}/*.idl)
+  file(GLOB generator_files CONFIGURE_DEPENDS ${generator_dir}/*.py)
+
+  set(outputs
+    ${out_dir}/${stem}_enums.h
+    ${out_dir}/${stem}_status.h
+    ${out_dir}/${stem}_interfaces.h
+    ${out_dir}/${stem}_defaults.h
+    ${out_dir}/${stem}_forwarders.h
+    ${out_dir}/${stem}_dispatch.h
+    ${out_dir}/${stem}_dispatch.cpp)
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${Python3_EXECUTABLE} ${generator_dir}/typelibgen.py ${TL_IDL}
+            --out ${out_dir} --namespace ${TL_NAMESPACE} --root ${PROJECT_SOURCE_DIR}
+    DEPENDS ${idl_files} ${generator_files}
+    COMMENT "Generating ${stem} type library"
+    VERBATIM)
+
+  add_library(${name} STATIC ${outputs})
+  target_include_directories(${name} PUBLIC ${VEXO_GENERATED_DIR}/typelib)
+  target_link_libraries(${name} PUBLIC automation)
+  vexo_warnings(${name})
+  set_target_properties(${name} PROPERTIES VEXO_GENERATED_DIR ${out_dir})
+endfunction()
