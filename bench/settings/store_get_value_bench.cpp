@@ -1,0 +1,67 @@
+// Cost of one number read through the store, the call the server makes for
+// every setting at start-up and on every settings reload.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "settings/store.h"
+
+namespace {
+
+class Sandbox {
+ public:
+  Sandbox() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "settings-bench-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    std::ofstream(dir_ / "VexoSrv.ini") << "[JackSense2]\nPollingPeriod=500\n";
+    store_ = std::make_unique<settings::Store>(
+        settings::Store::Locations{dir_ / "user.db", dir_ / "machine.db", dir_ / "VexoSrv.ini", std::nullopt});
+    store_->SetValue(settings::kSelectUser, "JackSense2\\Jack1", "PinIndex", settings::kTypeNumber, 3, 4);
+    store_->SetValue(settings::kSelectMachine, "JackSense2\\Jack1", "JackColor", settings::kTypeNumber, 2, 4);
+  }
+  ~Sandbox() {
+    store_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  settings::Store& store() { return *store_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<settings::Store> store_;
+};
+
+void Read(benchmark::State& state, int32_t select, const char* name, int32_t expectedResult) {
+  Sandbox sandbox;
+  int32_t data = 0;
+  for (auto _ : state) {
+    const int32_t result = sandbox.store().GetValue(select, "JackSense2\\Jack1", name, settings::kTypeNumber, &data, 4);
+    if (result != expectedResult) state.SkipWithError("unexpected result");
+    benchmark::DoNotOptimize(data);
+  }
+}
+
+void BM_GetValueHitUser(benchmark::State& state) { Read(state, settings::kSelectUser, "PinIndex", 0); }
+void BM_GetValueHitMachineAfterUser(benchmark::State& state) {
+  Read(state, settings::kSelectUserThenMachine, "JackColor", 0);
+}
+void BM_GetValueMiss(benchmark::State& state) { Read(state, settings::kSelectUserThenMachine, "Absent", -1); }
+void BM_GetValueOverride(benchmark::State& state) {
+  Sandbox sandbox;
+  int32_t data = 0;
+  for (auto _ : state) {
+    sandbox.store().GetValue(settings::kSelectUser, "JackSense2", "PollingPeriod", settings::kTypeNumber, &data, 4);
+    benchmark::DoNotOptimize(data);
+  }
+}
+
+BENCHMARK(BM_GetValueHitUser);
+BENCHMARK(BM_GetValueHitMachineAfterUser);
+BENCHMARK(BM_GetValueMiss);
+BENCHMARK(BM_GetValueOverride);
+
+}  // namespace
