@@ -1,0 +1,157 @@
+#include "VexoSrv/core/event_log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "VexoSrv/core/state_dir.h"
+#include "automation/error_info.h"
+
+namespace vexosrv {
+namespace {
+
+bool WriteAll(int fd, const std::string& text) {
+  const char* data = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+EventLog::EventLog(CycleCounter counter) : counter_(counter) {
+  // Too little memory for the default ring leaves a log that records nothing.
+  Allocate(kDefaultLogSize);
+}
+
+bool EventLog::Allocate(int32_t size) {
+  records_.reset(static_cast<EventRecord*>(std::calloc(static_cast<size_t>(size), sizeof(EventRecord))));
+  size_ = records_ != nullptr ? static_cast<uint32_t>(size) : 0;
+  position_ = 0;
+  return records_ != nullptr;
+}
+
+void EventLog::ResetCounters() noexcept {
+  position_ = 0;
+  total_ = 0;
+  std::memset(counts_, 0, sizeof counts_);
+}
+
+automation::Status EventLog::get_logSize(int32_t* out) {
+  if (out == nullptr) return automation::E_POINTER;
+  *out = static_cast<int32_t>(size_);
+  return automation::S_OK;
+}
+
+automation::Status EventLog::put_logSize(int32_t value) {
+  records_.reset();
+  size_ = 0;
+  automation::Status status = automation::S_OK;
+  if (value < 0) {
+    status = automation::Error(automation::E_INVALIDARG, "The event log size cannot be negative");
+  } else if (value > 0 && !Allocate(value)) {
+    status = automation::Error(automation::E_OUTOFMEMORY,
+                               "Not enough memory for an event log of " + std::to_string(value) + " records");
+  }
+  // A fresh buffer comes zeroed from the allocator; only the counters need clearing.
+  ResetCounters();
+  return status;
+}
+
+automation::Status EventLog::ReadTimeStampCode(uint32_t* hiTime, uint32_t* loTime) {
+  if (hiTime == nullptr || loTime == nullptr) return automation::E_POINTER;
+  const CycleCount now = counter_.ReadSplit();
+  *hiTime = now.high;
+  *loTime = now.low;
+  return automation::S_OK;
+}
+
+automation::Status EventLog::ClearLogs() {
+  if (records_ != nullptr) std::memset(records_.get(), 0, size_ * sizeof(EventRecord));
+  ResetCounters();
+  return automation::S_OK;
+}
+
+automation::Status EventLog::LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) {
+  Record(id, arg1, arg2, arg3, arg4);
+  return automation::S_OK;
+}
+
+automation::Status EventLog::get_logIDMax(int32_t* out) {
+  if (out == nullptr) return automation::E_POINTER;
+  *out = kLogIDMax;
+  return automation::S_OK;
+}
+
+automation::Status EventLog::get_logIDcount(LogID id, int32_t* out) {
+  if (out == nullptr) return automation::E_POINTER;
+  const bool counted = static_cast<uint32_t>(id) < static_cast<uint32_t>(kCountedLogIDs);
+  *out = counted ? static_cast<int32_t>(counts_[id]) : 0;
+  return automation::S_OK;
+}
+
+automation::Status EventLog::LogEventReturnTimestamp(LogID id, int32_t arg1, int32_t arg2, int32_t arg3,
+                                                     int32_t arg4, int32_t* timestamp) {
+  if (timestamp == nullptr) return automation::E_POINTER;
+  *timestamp = static_cast<int32_t>(Record(id, arg1, arg2, arg3, arg4));
+  return automation::S_OK;
+}
+
+std::filesystem::path EventLog::DumpTarget() const {
+  if (!dumpPath_.empty()) return dumpPath_;
+  const std::filesystem::path dir = StateDirPath();
+  if (!EnsureStateDir(dir)) return {};
+  return dir / "analysis.xls";
+}
+
+automation::Status EventLog::WriteExcelLogFile() {
+  if (records_ == nullptr || total_ == 0) return automation::S_OK;
+  // A dump that cannot be written is not the caller's failure: the log stays intact.
+  if (const std::filesystem::path target = DumpTarget(); !target.empty()) WriteDump(target);
+  return automation::S_OK;
+}
+
+bool EventLog::WriteDump(const std::filesystem::path& target) const {
+  const EventRecord* records = records_.get();
+  if (records == nullptr || total_ == 0) return false;
+
+  // The spreadsheet reads signed decimals; its formulas rebuild the unsigned halves.
+  std::string text;
+  char line[512];
+  for (uint32_t i = 0; i < size_; ++i) {
+    const EventRecord& r = records[i];
+    if (r.logId == logID_empty) continue;
+    const int row = static_cast<int>(i) + 1;
+    const int length = std::snprintf(
+        line, sizeof line,
+        "%d\t%d\t%d\t%d\t%d\t%d\t%d\t=IF(FALSE=ISBLANK($A%d),(HEX2DEC(RIGHT(DEC2HEX(A%d),2)))*2^32 + "
+        "HEX2DEC(RIGHT(DEC2HEX(B%d),8)),)\t=IF(ROW()=1,0,H%d-H%d)\n",
+        static_cast<int>(r.highTime), static_cast<int>(r.lowTime), r.logId, r.arg1, r.arg2, r.arg3, r.arg4, row,
+        row, row, row, static_cast<int>(i));
+    if (length > 0) text.append(line, static_cast<size_t>(length));
+  }
+
+  // O_NOFOLLOW: a symbolic link planted at the target must not redirect the write.
+  // O_NONBLOCK: a FIFO planted there must not hang the server.
+  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && WriteAll(fd, text);
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
+}  // namespace vexosrv
