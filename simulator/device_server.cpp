@@ -1,0 +1,178 @@
+#include "simulator/device_server.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "driver/socket_framing.h"
+#include "simulator/control_commands.h"
+
+namespace kdrv22a_sim {
+namespace {
+
+constexpr size_t kMaxMessage = driver::kRequestHeaderSize + driver::kMaxFramePayload;
+
+bool FillAddress(const std::filesystem::path& path, sockaddr_un* address) {
+  std::memset(address, 0, sizeof(*address));
+  address->sun_family = AF_UNIX;
+  const std::string p = path.string();
+  if (p.size() >= sizeof(address->sun_path)) return false;
+  std::memcpy(address->sun_path, p.c_str(), p.size() + 1);
+  return true;
+}
+
+std::string ListenOn(const std::filesystem::path& path, int* fd) {
+  sockaddr_un address;
+  if (!FillAddress(path, &address)) return "socket path too long: " + path.string();
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) {
+    // A socket left behind by an earlier run of ours may go; anything else stays.
+    if (!S_ISSOCK(st.st_mode) || st.st_uid != getuid()) return path.string() + " exists and is not our socket";
+    unlink(path.c_str());
+  }
+  int s = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (s < 0) return std::string("socket: ") + std::strerror(errno);
+  mode_t old = umask(0177);  // the socket is born 0600
+  int rc = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  int bindErrno = errno;
+  umask(old);
+  if (rc != 0) {
+    close(s);
+    return "bind " + path.string() + ": " + std::strerror(bindErrno);
+  }
+  chmod(path.c_str(), 0600);
+  if (listen(s, 16) != 0) {
+    close(s);
+    return std::string("listen: ") + std::strerror(errno);
+  }
+  *fd = s;
+  return {};
+}
+
+bool SamePeerUser(int connection) {
+  ucred cred{};
+  socklen_t len = sizeof(cred);
+  return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
+}
+
+void LimitWait(int connection) {
+  timeval tv{2, 0};  // a client that connects and says nothing cannot hold the server
+  setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+  setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+}
+
+}  // namespace
+
+DeviceServer::DeviceServer(SimulatedDevice& device, std::filesystem::path devicePath,
+                           std::filesystem::path controlPath)
+    : device_(device), devicePath_(std::move(devicePath)), controlPath_(std::move(controlPath)) {}
+
+DeviceServer::~DeviceServer() {
+  if (deviceSocket_ >= 0) {
+    close(deviceSocket_);
+    unlink(devicePath_.c_str());
+  }
+  if (controlSocket_ >= 0) {
+    close(controlSocket_);
+    unlink(controlPath_.c_str());
+  }
+}
+
+std::string DeviceServer::Listen() {
+  std::string error = ListenOn(devicePath_, &deviceSocket_);
+  if (error.empty()) error = ListenOn(controlPath_, &controlSocket_);
+  return error;
+}
+
+void DeviceServer::Run(const std::atomic<bool>& quit) {
+  while (!quit) {
+    pollfd fds[2] = {{deviceSocket_, POLLIN, 0}, {controlSocket_, POLLIN, 0}};
+    int ready = poll(fds, 2, 200);
+    if (ready <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (!(fds[i].revents & POLLIN)) continue;
+      int connection = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection < 0) continue;
+      if (SamePeerUser(connection)) {
+        LimitWait(connection);
+        if (i == 0) {
+          ServeRequest(connection);
+        } else {
+          ServeControl(connection);
+        }
+      }
+      close(connection);
+    }
+  }
+}
+
+void DeviceServer::ServeRequest(int connection) {
+  std::vector<uint8_t> message(kMaxMessage + 1);
+  ssize_t got = recv(connection, message.data(), message.size(), 0);
+  if (got <= 0) return;
+  message.resize(static_cast<size_t>(got));
+  if (device_.Stopped()) return;  // a vanished driver says nothing
+  std::vector<uint8_t> reply;
+  auto request = driver::ParseFrameRequest(message);
+  if (!request) {
+    reply = driver::EncodeFrameReply(EINVAL, {});
+  } else {
+    std::vector<uint8_t> out(std::min<size_t>(request->outCapacity, driver::kMaxFramePayload));
+    uint32_t returned = 0;
+    int status = device_.Transact(request->controlCode, request->input, out, &returned);
+    if (status == EIO && device_.Stopped()) return;
+    out.resize(status == 0 ? returned : 0);
+    reply = driver::EncodeFrameReply(status, out);
+  }
+  send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+}
+
+void DeviceServer::ServeControl(int connection) {
+  std::vector<char> buffer(4096);
+  ssize_t got = recv(connection, buffer.data(), buffer.size(), 0);
+  if (got <= 0) return;
+  ControlResult result = RunControlCommand(device_, SplitWords(std::string(buffer.data(), static_cast<size_t>(got))));
+  std::string answer = (result.ok ? "ok\n" : "error\n") + result.text;
+  if (!answer.empty() && answer.back() != '\n') answer.push_back('\n');
+  // A seqpacket message has a size limit; long dumps go in several.
+  for (size_t off = 0; off < answer.size(); off += 32768) {
+    std::string part = answer.substr(off, 32768);
+    if (send(connection, part.data(), part.size(), MSG_NOSIGNAL) < 0) break;
+  }
+}
+
+bool SendControlCommand(const std::filesystem::path& controlPath, const std::string& command,
+                        std::string* answer) {
+  sockaddr_un address;
+  if (!FillAddress(controlPath, &address)) {
+    *answer = "control socket path too long\n";
+    return false;
+  }
+  int s = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (s < 0 || connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    *answer = "cannot reach " + controlPath.string() + ": " + std::strerror(errno) + "\n";
+    if (s >= 0) close(s);
+    return false;
+  }
+  send(s, command.data(), command.size(), MSG_NOSIGNAL);
+  shutdown(s, SHUT_WR);
+  std::string text;
+  std::vector<char> buffer(65536);
+  for (;;) {
+    ssize_t got = recv(s, buffer.data(), buffer.size(), 0);
+    if (got <= 0) break;
+    text.append(buffer.data(), static_cast<size_t>(got));
+  }
+  close(s);
+  bool ok = text.rfind("ok\n", 0) == 0;
+  *answer = text.substr(text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
+  return ok;
+}
+
+}  // namespace kdrv22a_sim

@@ -1,0 +1,45 @@
+// Serves a simulated device over AF_UNIX/SOCK_SEQPACKET sockets: the device
+// socket takes one framed request per connection and answers once (or closes
+// without answering while the device is stopped); the control socket takes
+// one text command per connection and answers with text. Only peers running
+// as the same user are served.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "simulator/simulated_device.h"
+
+namespace kdrv22a_sim {
+
+class DeviceServer {
+ public:
+  DeviceServer(SimulatedDevice& device, std::filesystem::path devicePath,
+               std::filesystem::path controlPath);
+  ~DeviceServer();
+  DeviceServer(const DeviceServer&) = delete;
+  DeviceServer& operator=(const DeviceServer&) = delete;
+
+  // Creates both sockets (mode 0600). Returns an empty string or the error.
+  std::string Listen();
+  // Serves until `quit` becomes true (checked at least every 200 ms).
+  void Run(const std::atomic<bool>& quit);
+
+ private:
+  void ServeRequest(int connection);
+  void ServeControl(int connection);
+
+  SimulatedDevice& device_;
+  std::filesystem::path devicePath_;
+  std::filesystem::path controlPath_;
+  int deviceSocket_ = -1;
+  int controlSocket_ = -1;
+};
+
+// Sends one control command to a running daemon; returns the answer's
+// success and fills *answer.
+bool SendControlCommand(const std::filesystem::path& controlPath, const std::string& command,
+                        std::string* answer);
+
+}  // namespace kdrv22a_sim
