@@ -1,0 +1,11 @@
+#pragma once
+
+#include "VexoSrv/VexoSrv_interfaces.h"
+#include "automation/collection.h"
+
+namespace vexosrv {
+
+// The equalizer's bands.
+class EQBands final : public automation::Collection<IEQBands, IEQBand> {};
+
+}  // namespace vexosrv

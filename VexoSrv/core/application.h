@@ -1,0 +1,219 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "VexoSrv/VexoSrv_interfaces.h"
+#include "VexoSrv/core/application_environment.h"
+#include "VexoSrv/core/trace_filter.h"
+#include "automation/object.h"
+#include "automation/ref.h"
+
+namespace vexosrv {
+
+// The root of the object model: one per process, shared by every client. It owns
+// the driver channel, creates and holds every child, runs the polling tick, watches
+// the driver and keeps the system-wide settings. Children reach it through
+// Current(), valid from construction until the final release.
+class Application final : public automation::Object<IApplication> {
+ public:
+  // Reported by Version once Init has completed; clients only compare it with 0.
+  static constexpr int32_t kBuildNumber = 4100;
+  static constexpr int32_t kDefaultPollingPeriod = 333;
+  static constexpr int32_t kDefaultPollingPeriodDuringSense = 50;
+  static constexpr int32_t kMinPollingPeriod = 20;
+  static constexpr int32_t kMaxPollingPeriod = 60000;
+  static constexpr int32_t kMaxSpkrSetups = 4;
+
+  explicit Application(ApplicationEnvironment environment = {});
+  // The final release: stops the timer, saves the settings, lets go of the driver,
+  // then of the children in reverse creation order.
+  ~Application() override;
+
+  // The process's Application, or null.
+  static Application* Current();
+
+  // --- operations for the other server objects ---
+  void Tick();
+  void SendJackChange(int16_t codecIndex, int16_t jackIndex, JackSense newDev);
+  // Answers 0 when nothing can be read; every exit is recorded in the event log.
+  uint16_t ReadPagedRegister(uint32_t codecIndex, uint8_t page, uint16_t reg);
+  // Returns the value read back after the write, 0 when nothing was written.
+  uint16_t WritePagedRegister(uint32_t codecIndex, uint8_t page, uint16_t reg, uint16_t value, bool extraWrite);
+  // `pageRegister`: page in bits 8..10, register below. The field is bits lowBit..highBit.
+  uint16_t MaskedWrite(uint32_t codecIndex, uint32_t pageRegister, uint16_t value, int lowBit, int highBit,
+                       bool extraWrite);
+  uint16_t MaskedRead(uint32_t codecIndex, uint32_t pageRegister, int lowBit, int highBit);
+  // The stored 32-bit value, or -1 with *missing set when there is none.
+  int32_t ReadSetting(RegistrySelect rs, std::string_view key, std::string_view name, bool* missing = nullptr);
+  // Number type for size 4, raw bytes otherwise; 0 on success, -1 on failure.
+  int32_t WriteSetting(RegistrySelect rs, std::string_view key, std::string_view name, int32_t value,
+                       int32_t size = 4);
+  // Asks the driver; a successful answer updates the driver version field.
+  uint32_t QueryDriverVersion();
+
+  driver::CInterfaceBrivanorDriver* driverChannel() { return driver_.get(); }
+  TraceFilter& traceFilter() { return trace_; }
+  EventLog* eventLog() const { return eventLog_.get(); }
+  Codecs* codecs() const { return codecs_.get(); }
+  Jacks* jacks() const { return jacks_.get(); }
+  PolicyMgr* policyMgr() const { return policyMgr_.get(); }
+  PresetMgr* presetMgr() const { return presetMgr_.get(); }
+  VexoSrvCP* connectionPoint() const { return cp_.get(); }
+  BrvRegistry* brvRegistry() const { return registry_.get(); }
+  bool driverPresent() const { return driverPresent_; }
+  bool initDone() const { return initDone_ != 0; }
+  int32_t dockSupport() const { return dockSupport_; }
+  bool dockPresent() const { return dockPresent_ != 0; }
+  // The speaker configuration the server keeps in place of the platform's:
+  // a configuration code and, for stereo, a geometry in bits 16..23.
+  uint32_t platformSpeakerConfig() const { return platformSpeakerConfig_; }
+
+  // --- IApplication ---
+  automation::Status get_Version(int32_t* value) override;
+  automation::Status get_Codecs(automation::Ref<ICodecs>* value) override;
+  automation::Status get_EQ(automation::Ref<IEQ>* value) override;
+  automation::Status get_Osc(automation::Ref<IOsc>* value) override;
+  automation::Status get_WaveIn(automation::Ref<IWaveIn>* value) override;
+  automation::Status get_WaveOut(automation::Ref<IWaveOut>* value) override;
+  automation::Status ConnectOscToWaveOut() override;
+  automation::Status get_JackSenseMode(int32_t* value) override;
+  automation::Status put_JackSenseMode(int32_t value) override;
+  automation::Status get_BassMgr(automation::Ref<IBassMgr>* value) override;
+  automation::Status get_Monitor(automation::Ref<IMonitor>* value) override;
+  automation::Status get_PollingPeriod(int32_t* value) override;
+  automation::Status put_PollingPeriod(int32_t value) override;
+  automation::Status Init() override;
+  automation::Status get_DriverVersion(int32_t* value) override;
+  automation::Status get_SpeakerConfig(int32_t* value) override;
+  automation::Status put_SpeakerConfig(int32_t value) override;
+  automation::Status get_VexoSrvCP(automation::Ref<IVexoSrvCP>* value) override;
+  automation::Status get_DigitalModel(int32_t* value) override;
+  automation::Status put_DigitalModel(int32_t value) override;
+  automation::Status get_TraceFlags(traceEnables* value) override;
+  automation::Status put_TraceFlags(traceEnables value) override;
+  automation::Status RestoreUserSettings() override;
+  automation::Status get_SPDIF(automation::Ref<ISPDIF>* value) override;
+  automation::Status get_BrvRegistry(automation::Ref<IBrvRegistry>* value) override;
+  automation::Status get_MSMixer(automation::Ref<IMSMixer>* value) override;
+  automation::Status get_NumSpkrSetups(int32_t* value) override;
+  automation::Status get_SpkrSetupIDs(int32_t Index, int32_t* value) override;
+  automation::Status get_JSOsc(automation::Ref<IJSOsc>* value) override;
+  automation::Status Trace(const std::string& message) override;
+  automation::Status get_RegistryVersionNum(int32_t* value) override;
+  automation::Status get_Jacks(automation::Ref<IJacks>* value) override;
+  automation::Status get_EventLog(automation::Ref<IEventLog>* value) override;
+  automation::Status LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) override;
+  automation::Status get_DockSupport(DockType* value) override;
+  automation::Status put_DockSupport(DockType value) override;
+  automation::Status get_DockPresent(int32_t* value) override;
+  automation::Status get_MJSense(int16_t* value) override;
+  automation::Status get_DeviceConfig(automation::Ref<IDeviceConfig>* value) override;
+  automation::Status get_PolicyMgr(automation::Ref<IPolicyMgr>* value) override;
+  automation::Status get_PresetMgr(automation::Ref<IPresetMgr>* value) override;
+  automation::Status get_JacksNotConfigurable(int32_t* value) override;
+  automation::Status put_JacksNotConfigurable(int32_t value) override;
+  automation::Status get_DriverPresent(int32_t* value) override;
+  automation::Status LoadSettingsFromRegistry(RegistrySelect rs) override;
+  automation::Status SaveSettingsToRegistry(RegistrySelect rs) override;
+  automation::Status RestoreDefaults() override;
+  automation::Status get_bConfigurationMode(int32_t* value) override;
+  automation::Status put_bConfigurationMode(int32_t value) override;
+  automation::Status get_bAutoConfig(int32_t* value) override;
+  automation::Status put_bAutoConfig(int32_t value) override;
+  automation::Status get_bNotify(int32_t* value) override;
+  automation::Status put_bNotify(int32_t value) override;
+  automation::Status get_bExternalCenterLfeSwap(int32_t* value) override;
+  automation::Status put_bExternalCenterLfeSwap(int32_t value) override;
+  automation::Status LogEventReturnTimestamp(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4,
+                                             int32_t* timestamp) override;
+  automation::Status SendAlertEvent(eAlertType Type, int32_t SubType, int32_t Flags) override;
+  automation::Status get_JackSenseMgr(automation::Ref<IJackSenseMgr>* value) override;
+  automation::Status get_DockType(DockType* value) override;
+  automation::Status get_PollingPeriodDuringSense(int32_t* value) override;
+  automation::Status put_PollingPeriodDuringSense(int32_t value) override;
+  automation::Status get_AlternateDeviceSelected(JackSenseBitmaps* value) override;
+  automation::Status put_AlternateDeviceSelected(JackSenseBitmaps value) override;
+  automation::Status get_AlternateDeviceEnable(JackSenseBitmaps* value) override;
+  automation::Status put_AlternateDeviceEnable(JackSenseBitmaps value) override;
+
+ private:
+  // Init's steps beyond the fields (application_init.cpp).
+  automation::Status CreateChildren();
+  void FindDriverKey();
+  void CreateCodecs();
+  void CreatePresetMgr();
+  void LoadJackIdentities(RegistrySelect rs);
+  void ReleaseChildren();
+  // The driver check of every tick.
+  void CheckDriver();
+  // BIOS status word; the driver channel's error number when the request fails.
+  int ReadBiosWord(uint16_t* word);
+  // Settings of the per-jack keys and the jack-driven policy triggers; the jacks
+  // themselves load and save them once they exist.
+  void LoadJackSettings(RegistrySelect rs);
+  void SaveJackSettings(RegistrySelect rs);
+  void TriggerJackConfigPolicies();
+  // Hooks owned by subsystems that have not landed yet.
+  void PlayWakeUpSilence();
+  void RetaskJacksForSpeakerConfig(eSpkrConfigs config);
+  void LoadPlatformSpeakerConfig();
+  void SavePlatformSpeakerConfig();
+  void Record(LogID id, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
+
+  ApplicationEnvironment env_;
+  std::unique_ptr<driver::CInterfaceBrivanorDriver> driver_;
+  std::shared_ptr<settings::Store> store_;
+  std::shared_ptr<ChildFactory> factory_;
+  TraceFilter trace_;
+
+  int32_t version_ = 0;
+  int32_t initDone_ = 0;
+  int32_t registryVersion_ = 0;
+  int32_t jackSenseMode_ = 0;
+  int32_t pollingPeriod_ = kDefaultPollingPeriod;
+  int32_t pollingPeriodDuringSense_ = kDefaultPollingPeriodDuringSense;
+  int32_t numSpkrSetups_ = 0;
+  std::array<int32_t, kMaxSpkrSetups> spkrSetupIds_{-1, -1, -1, -1};
+  JackSenseBitmaps alternateDeviceEnable_ = static_cast<JackSenseBitmaps>(0);
+  JackSenseBitmaps alternateDeviceSelected_ = static_cast<JackSenseBitmaps>(0);
+  bool digitalModel_ = true;
+  int32_t dockSupport_ = 0;
+  int32_t dockPresent_ = 0;
+  bool jacksNotConfigurable_ = false;
+  bool driverPresent_ = true;
+  int32_t driverVersion_ = 0;
+  bool driverKeyFound_ = false;
+  uint16_t traceFlags_ = static_cast<uint16_t>(TraceFilter::kDefaultFlags);
+  int32_t notify_ = 1;
+  int32_t autoConfig_ = 1;
+  int32_t configurationMode_ = 0;
+  int32_t savedNotify_ = 1;
+  int32_t savedAutoConfig_ = 1;
+  uint32_t platformSpeakerConfig_;
+
+  // Children, in creation order.
+  automation::Ref<Codecs> codecs_;
+  automation::Ref<IEQ> eq_;
+  automation::Ref<IBassMgr> bassMgr_;
+  automation::Ref<IMonitor> monitor_;
+  automation::Ref<IOsc> osc_;
+  automation::Ref<IWaveIn> waveIn_;
+  automation::Ref<IWaveOut> waveOut_;
+  automation::Ref<VexoSrvCP> cp_;
+  automation::Ref<ISPDIF> spdif_;
+  automation::Ref<BrvRegistry> registry_;
+  automation::Ref<IMSMixer> msMixer_;
+  automation::Ref<EventLog> eventLog_;
+  automation::Ref<Jacks> jacks_;
+  automation::Ref<IDeviceConfig> deviceConfig_;
+  automation::Ref<PolicyMgr> policyMgr_;
+  automation::Ref<IJSOsc> jsOsc_;
+  automation::Ref<IJackSenseMgr> jackSenseMgr_;
+  automation::Ref<PresetMgr> presetMgr_;
+};
+
+}  // namespace vexosrv

@@ -1,0 +1,198 @@
+// The Application's persisted settings, the settings accessors every object uses,
+// and the speaker configuration the server keeps itself.
+#include <algorithm>
+#include <string>
+
+#include "VexoSrv/core/application.h"
+#include "VexoSrv/core/brv_registry.h"
+#include "VexoSrv/core/vexosrv_cp.h"
+#include "VexoSrv/policies/policy_mgr.h"
+#include "automation/error_info.h"
+#include "automation/status.h"
+#include "settings/value.h"
+
+namespace vexosrv {
+
+using automation::E_INVALIDARG;
+using automation::E_POINTER;
+using automation::S_OK;
+using automation::Status;
+
+namespace {
+
+constexpr const char* kJackSense = "JackSense2";
+
+// The speaker configuration, packed as the platform stores it: code in the low
+// bits, the stereo geometry in bits 16..23. Kept in the user tree outside
+// "JackSense2" so restoring the jack-sense defaults leaves it alone.
+constexpr const char* kPlatformKey = "Platform";
+constexpr const char* kSpeakerConfigValue = "SpeakerConfig";
+enum PlatformSpeakerCode : uint32_t {
+  kDirectOut = 0,
+  kHeadphone = 1,
+  kMono = 2,
+  kQuad = 3,
+  kStereo = 4,
+  kSurround = 5,
+  kFivePointOne = 6,
+};
+constexpr uint32_t kGeometryNarrow = 10;
+constexpr uint32_t kGeometryWide = 20;
+constexpr uint32_t Pack(uint32_t code, uint32_t geometry = 0) { return code | (geometry << 16); }
+constexpr uint32_t kDefaultSpeakerConfig = Pack(kStereo, kGeometryWide);
+
+}  // namespace
+
+int32_t Application::ReadSetting(RegistrySelect rs, std::string_view key, std::string_view name, bool* missing) {
+  int32_t value = -1;
+  const bool found =
+      registry_ && registry_->store().GetValue(rs, key, name, settings::kTypeNumber, &value, 4) == settings::Store::kSuccess;
+  if (missing != nullptr) *missing = !found;
+  return found ? value : -1;
+}
+
+int32_t Application::WriteSetting(RegistrySelect rs, std::string_view key, std::string_view name, int32_t value,
+                                  int32_t size) {
+  if (!registry_) return settings::Store::kFailure;
+  const int32_t type = size == 4 ? settings::kTypeNumber : settings::kTypeBytes;
+  return registry_->store().SetValue(rs, key, name, type, value, size);
+}
+
+Status Application::LoadSettingsFromRegistry(RegistrySelect rs) {
+  auto read = [&](const std::string& name, auto apply) {
+    bool missing = false;
+    const int32_t value = ReadSetting(rs, kJackSense, name, &missing);
+    if (!missing) apply(value);
+  };
+  read("Mode", [&](int32_t v) { jackSenseMode_ = v; });
+  read("NumSpkrSetups", [&](int32_t v) { numSpkrSetups_ = std::min(v, kMaxSpkrSetups); });
+  for (int n = 1; n <= kMaxSpkrSetups; ++n) {
+    if (numSpkrSetups_ >= n) read("SpkrSetup" + std::to_string(n), [&](int32_t v) { spkrSetupIds_[n - 1] = v; });
+  }
+  read("AlternateDeviceEnable", [&](int32_t v) { alternateDeviceEnable_ = static_cast<JackSenseBitmaps>(v); });
+  read("AlternateDeviceSelected", [&](int32_t v) { alternateDeviceSelected_ = static_cast<JackSenseBitmaps>(v); });
+  read("PollingPeriod", [&](int32_t v) { put_PollingPeriod(v); });
+  read("PollingPeriodDuringSense", [&](int32_t v) { put_PollingPeriodDuringSense(v); });
+  read("DigitalModel", [&](int32_t v) { digitalModel_ = v != 0; });
+  read("DisableAnalogMixer", [&](int32_t v) { digitalModel_ = v != 0; });
+  if (jsOsc_) {
+    read("JSOscFreq", [&](int32_t v) { jsOsc_->put_Frequency(v); });
+    read("JSOscGainLinearx1000", [&](int32_t v) { jsOsc_->put_GainLinear(v); });
+    read("JSOscDelay", [&](int32_t v) { jsOsc_->put_StartUpDelay(v); });
+  }
+  read("JacksNotConfigurable", [&](int32_t v) { jacksNotConfigurable_ = v != 0; });
+  LoadJackSettings(rs);
+  if (policyMgr_) {
+    policyMgr_->LoadSettingsFromRegistry();
+    TriggerJackConfigPolicies();
+  }
+  read("ExternalCenterLfeSwap", [&](int32_t v) {
+    if (v != -1) put_bExternalCenterLfeSwap(v);
+  });
+  return S_OK;
+}
+
+Status Application::SaveSettingsToRegistry(RegistrySelect rs) {
+  int32_t present = 0;
+  get_DriverPresent(&present);
+  if (present != 1) return S_OK;
+  auto write = [&](const std::string& name, int32_t value) { WriteSetting(rs, kJackSense, name, value); };
+  int32_t value = 0;
+  if (automation::Succeeded(get_bExternalCenterLfeSwap(&value))) write("ExternalCenterLfeSwap", value);
+  write("Mode", jackSenseMode_);
+  write("PollingPeriod", pollingPeriod_);
+  write("PollingPeriodDuringSense", pollingPeriodDuringSense_);
+  write("DisableAnalogMixer", digitalModel_ ? 1 : 0);
+  if (jsOsc_ && automation::Succeeded(jsOsc_->get_Frequency(&value))) write("JSOscFreq", value);
+  write("DockSupport", dockSupport_);
+  write("JacksNotConfigurable", jacksNotConfigurable_ ? 1 : 0);
+  write("NumSpkrSetups", numSpkrSetups_);
+  for (int n = 1; n <= std::min(numSpkrSetups_, kMaxSpkrSetups); ++n) {
+    write("SpkrSetup" + std::to_string(n), spkrSetupIds_[n - 1]);
+  }
+  write("AlternateDeviceEnable", alternateDeviceEnable_);
+  write("AlternateDeviceSelected", alternateDeviceSelected_);
+  SaveJackSettings(rs);
+  return S_OK;
+}
+
+// The per-jack values belong to the jacks, which load and save them under their
+// own keys once jack sensing exists; until then a jack holds only its identity.
+void Application::LoadJackSettings(RegistrySelect) {}
+void Application::SaveJackSettings(RegistrySelect) {}
+void Application::TriggerJackConfigPolicies() {}
+
+Status Application::RestoreDefaults() {
+  bool failed = true;
+  if (registry_) {
+    const std::string key = std::string(settings::Store::kProductKey) + "\\" + kJackSense;
+    failed = registry_->store().userTree().DeleteTree(key) == settings::SettingsTree::Outcome::kFailed;
+  }
+  LoadSettingsFromRegistry(kRegHKLM);
+  return failed ? automation::STG_E_UNKNOWN : S_OK;
+}
+
+Status Application::RestoreUserSettings() {
+  if (spdif_) spdif_->RestoreUserSettings();
+  if (eq_) eq_->LoadSettingsFromRegistry(kRegUserThenDriver);
+  if (cp_) cp_->SendSettingsChanged(0);
+  return S_OK;
+}
+
+// --- speaker configuration ---
+
+void Application::LoadPlatformSpeakerConfig() {
+  int32_t stored = -1;
+  platformSpeakerConfig_ =
+      store_->GetValue(kRegUser, kPlatformKey, kSpeakerConfigValue, settings::kTypeNumber, &stored, 4) ==
+              settings::Store::kSuccess
+          ? static_cast<uint32_t>(stored)
+          : kDefaultSpeakerConfig;
+}
+
+void Application::SavePlatformSpeakerConfig() {
+  store_->SetValue(kRegUser, kPlatformKey, kSpeakerConfigValue, settings::kTypeNumber,
+                   static_cast<int32_t>(platformSpeakerConfig_), 4);
+}
+
+Status Application::get_SpeakerConfig(int32_t* value) {
+  if (value == nullptr) return E_POINTER;
+  const uint32_t code = platformSpeakerConfig_ & 0xFFFF;
+  const uint32_t geometry = (platformSpeakerConfig_ >> 16) & 0xFF;
+  switch (code) {
+    case kDirectOut: *value = kSpkrCfgNone; break;
+    case kHeadphone: *value = kSpkrCfgHeadphones; break;
+    case kMono: *value = kSpkrCfgMono; break;
+    case kQuad: *value = kSpkrCfgQuad; break;
+    case kStereo: *value = geometry < kGeometryWide ? kSpkrCfgStereoNarrow : kSpkrCfgStereoWide; break;
+    case kSurround: *value = kSpkrCfgSurround; break;
+    case kFivePointOne: *value = kSpkrCfg5Point1; break;
+    default: *value = -1; break;
+  }
+  return S_OK;
+}
+
+Status Application::put_SpeakerConfig(int32_t value) {
+  uint32_t packed = 0;
+  switch (value) {
+    case kSpkrCfgNone: packed = Pack(kDirectOut); break;
+    case kSpkrCfgMono: packed = Pack(kMono); break;
+    case kSpkrCfgHeadphones: packed = Pack(kHeadphone); break;
+    case kSpkrCfgStereoNarrow: packed = Pack(kStereo, kGeometryNarrow); break;
+    case kSpkrCfgStereoWide: packed = Pack(kStereo, kGeometryWide); break;
+    case kSpkrCfgQuad: packed = Pack(kQuad); break;
+    case kSpkrCfgSurround: packed = Pack(kSurround); break;
+    case kSpkrCfg5Point1: packed = Pack(kFivePointOne); break;
+    default: return E_INVALIDARG;
+  }
+  platformSpeakerConfig_ = packed;
+  SavePlatformSpeakerConfig();
+  RetaskJacksForSpeakerConfig(static_cast<eSpkrConfigs>(value));
+  return S_OK;
+}
+
+// Retasking the jacks for a speaker setup is the jacks' own algorithm; it runs
+// from here once jacks can be configured.
+void Application::RetaskJacksForSpeakerConfig(eSpkrConfigs) {}
+
+}  // namespace vexosrv

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "VexoSrv/VexoSrv_defaults.h"
+#include "automation/object.h"
+#include "automation/status.h"
+
+namespace vexosrv {
+
+// One policy (every policy class shares this interface). Creatable now with its
+// identity; its rules arrive with the policies.
+class Policy final : public automation::Object<IPolicyDefaults> {
+ public:
+  explicit Policy(ePolicy id) : id_(id) {}
+
+  automation::Status get_PolicyID(ePolicy* out) override {
+    if (out == nullptr) return automation::E_POINTER;
+    *out = id_;
+    return automation::S_OK;
+  }
+
+ private:
+  ePolicy id_;
+};
+
+}  // namespace vexosrv
