@@ -4,6 +4,8 @@
 # static library NAME, which links `automation` and exposes the generated include dir
 # (`#include "<IdlStem>/<IdlStem>_interfaces.h"`). The generated folder is the
 # target property VEXO_GENERATED_DIR (the D-Bus files are in its dbus/ folder).
+# The client proxies are generated with the rest but built apart, by
+# vexo_typelib_proxies, since they need the Qt-based client library.
 
 function(vexo_typelib name)
   set(generator_dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
@@ -27,8 +29,9 @@ function(vexo_typelib name)
     ${out_dir}/${stem}_forwarders.h
     ${out_dir}/${stem}_dispatch.h
     ${out_dir}/${stem}_dispatch.cpp)
+  set(proxy_outputs ${out_dir}/${stem}_proxies.h ${out_dir}/${stem}_proxies.cpp)
   add_custom_command(
-    OUTPUT ${outputs}
+    OUTPUT ${outputs} ${proxy_outputs}
     COMMAND ${Python3_EXECUTABLE} ${generator_dir}/typelibgen.py ${TL_IDL}
             --out ${out_dir} --namespace ${TL_NAMESPACE} --root ${PROJECT_SOURCE_DIR}
     DEPENDS ${idl_files} ${generator_files}
@@ -39,5 +42,24 @@ function(vexo_typelib name)
   target_include_directories(${name} PUBLIC ${VEXO_GENERATED_DIR}/typelib)
   target_link_libraries(${name} PUBLIC automation)
   vexo_warnings(${name})
-  set_target_properties(${name} PROPERTIES VEXO_GENERATED_DIR ${out_dir})
+  set_target_properties(${name} PROPERTIES VEXO_GENERATED_DIR ${out_dir}
+    VEXO_PROXY_SOURCES "${proxy_outputs}")
+endfunction()
+
+# vexo_typelib_proxies(NAME TYPELIB typelib-target CLIENT client-library-target)
+# Builds the typed client proxies of a library made by vexo_typelib into the static
+# library NAME (`#include "<IdlStem>/<IdlStem>_proxies.h"`), linked to the client
+# library that carries RemoteObject. May be called from another directory.
+function(vexo_typelib_proxies name)
+  cmake_parse_arguments(TP "" "TYPELIB;CLIENT" "" ${ARGN})
+  if(NOT TP_TYPELIB OR NOT TP_CLIENT)
+    message(FATAL_ERROR "vexo_typelib_proxies(${name}) needs TYPELIB and CLIENT")
+  endif()
+  get_target_property(sources ${TP_TYPELIB} VEXO_PROXY_SOURCES)
+  set_source_files_properties(${sources} PROPERTIES GENERATED TRUE)
+  add_library(${name} STATIC ${sources})
+  # The files come from the type library's generation step.
+  add_dependencies(${name} ${TP_TYPELIB})
+  target_link_libraries(${name} PUBLIC ${TP_TYPELIB} ${TP_CLIENT})
+  vexo_warnings(${name})
 endfunction()

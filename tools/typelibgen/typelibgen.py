@@ -7,7 +7,8 @@ example: typelibgen.py typelib/VexoSrv.idl --out build/generated/typelib/VexoSrv
 
 Writes into DIR: <Lib>_enums.h, <Lib>_status.h, <Lib>_interfaces.h, <Lib>_defaults.h, <Lib>_forwarders.h,
 <Lib>_dispatch.h,
-<Lib>_dispatch.cpp and dbus/<prefix>.<Interface>.xml. Files whose text is unchanged
+<Lib>_dispatch.cpp, the client proxies <Lib>_proxies.h and <Lib>_proxies.cpp, and
+dbus/<prefix>.<Interface>.xml. Files whose text is unchanged
 are left alone so dependent code does not rebuild. Any error in the input names its
 file and line and fails the run without writing anything.
 """
@@ -22,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import checks  # noqa: E402
 import emit_cpp  # noqa: E402
 import emit_dbus  # noqa: E402
+import emit_proxy  # noqa: E402
 from idl_parser import Parser  # noqa: E402
 from model import IdlError  # noqa: E402
 
@@ -53,6 +55,8 @@ def outputs(lib, namespace):
         f"{lib.name}_forwarders.h": emit_cpp.forwarders_header(lib, ns),
         f"{lib.name}_dispatch.h": emit_cpp.dispatch_header(lib, ns),
         f"{lib.name}_dispatch.cpp": emit_cpp.dispatch_source(lib, ns),
+        f"{lib.name}_proxies.h": emit_proxy.proxies_header(lib, ns),
+        f"{lib.name}_proxies.cpp": emit_proxy.proxies_source(lib, ns),
     }
     for i in lib.interfaces:
         files[f"dbus/{lib.dbus_prefix}.{i.name}.xml"] = emit_dbus.interface_xml(lib, i)

@@ -1,0 +1,99 @@
+#include "automation/client/connection.h"
+
+#include <utility>
+
+#include "VexoSrv/VexoSrv_dispatch.h"
+#include "automation/client/dbus_transport.h"
+
+namespace automation::client {
+
+Connection::Connection(std::shared_ptr<Transport> transport) : transport_(std::move(transport)) {}
+
+std::unique_ptr<Connection> Connection::OpenSessionBus(const Library& library, std::string* error,
+                                                       bool separate) {
+  std::shared_ptr<Transport> transport = DbusTransport::OpenSessionBus(library, separate, error);
+  if (transport == nullptr) return nullptr;
+  return std::make_unique<Connection>(std::move(transport));
+}
+
+std::unique_ptr<Connection> Connection::OpenAddress(const Library& library,
+                                                    const std::string& address, std::string* error) {
+  std::shared_ptr<Transport> transport = DbusTransport::OpenAddress(library, address, error);
+  if (transport == nullptr) return nullptr;
+  return std::make_unique<Connection>(std::move(transport));
+}
+
+std::unique_ptr<Connection> Connection::OpenVexoSrv(std::string* error, bool separate) {
+  return OpenSessionBus(VexoSrvLibrary(), error, separate);
+}
+
+Reply Connection::FactoryCall(std::string_view method, Variant argument,
+                              std::string_view interfaceName) {
+  const DispatchMember& member = *ClassFactoryTable().Find(method);
+  Reply reply = transport_->Invoke(std::string(transport_->library().rootPath),
+                                   ClassFactoryTable().interfaceName, member, {std::move(argument)});
+  for (const ArgInfo& arg : member.args) {
+    if (!arg.out) continue;
+    ArgInfo typed = arg;
+    if (!interfaceName.empty()) typed.typeName = interfaceName;
+    reply.values = {reply.values.empty() || reply.transportFailed
+                        ? ZeroValue(arg.type)
+                        : FromWire(transport_, typed, reply.values[0])};
+  }
+  return reply;
+}
+
+Reply Connection::CreateInstance(std::string_view progid) {
+  const Library& library = transport_->library();
+  const ClassInfo* info = library.findClass != nullptr ? library.findClass(progid) : nullptr;
+  return FactoryCall("CreateInstance", std::string(progid),
+                     info != nullptr ? info->interfaceName : std::string_view());
+}
+
+Reply Connection::GetActiveObject(std::string_view progid) {
+  const Library& library = transport_->library();
+  const ClassInfo* info = library.findClass != nullptr ? library.findClass(progid) : nullptr;
+  return FactoryCall("GetActiveObject", std::string(progid),
+                     info != nullptr ? info->interfaceName : std::string_view());
+}
+
+Reply Connection::AddRef(const RemoteObject& object) {
+  return FactoryCall("AddRef", object.path(), {});
+}
+
+Status Connection::Attach(std::string_view progid, Ref<RemoteObject>* out,
+                          std::string* description) {
+  *out = nullptr;
+  Reply reply = GetActiveObject(progid);
+  if (!reply.transportFailed && reply.status != S_OK) reply = CreateInstance(progid);
+  if (reply.transportFailed) {
+    if (description != nullptr) {
+      *description = "The server " + std::string(transport_->library().busName) +
+                     " cannot be reached: " + reply.description;
+    }
+    return reply.status;
+  }
+  if (description != nullptr) *description = reply.description;
+  if (reply.status != S_OK) return reply.status;
+  Ref<IDispatch> object;
+  if (!reply.values.empty()) reply.values[0].to(&object);
+  *out = RefCast<RemoteObject>(object);
+  if (!*out) {
+    if (description != nullptr) *description = "The server handed out no object.";
+    return E_UNEXPECTED;
+  }
+  return S_OK;
+}
+
+bool Connection::ProcessEvents(int timeoutMs, const std::function<bool()>& done) {
+  return transport_->ProcessEvents(timeoutMs, done);
+}
+
+const Library& VexoSrvLibrary() {
+  static const Library library{"com.brivanor.VexoSrv", "/com/brivanor/VexoSrv",
+                               vexosrv::kDbusPrefix, &vexosrv::FindDispatchTable,
+                               &vexosrv::FindClass};
+  return library;
+}
+
+}  // namespace automation::client

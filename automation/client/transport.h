@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "automation/dispatch_table.h"
+#include "automation/status.h"
+#include "automation/variant.h"
+
+namespace automation::client {
+
+// What one call brought back: the member's status, the description the server set
+// with it, and the out values in declared order (zero values when the status is a
+// failure). `transportFailed` marks a call that never got a member's answer (no bus,
+// no server, a refused signature).
+struct Reply {
+  Status status = S_OK;
+  std::string description;
+  std::vector<Variant> values;
+  bool transportFailed = false;
+
+  bool ok() const { return Succeeded(status); }
+};
+
+// Where a type library's server lives on the bus and how to look up its tables.
+struct Library {
+  std::string_view busName;          // "com.brivanor.VexoSrv"
+  std::string_view rootPath;         // "/com/brivanor/VexoSrv": the class factory
+  std::string_view interfacePrefix;  // "com.brivanor.VexoSrv"
+  const DispatchTable* (*findTable)(std::string_view interfaceName);
+  const ClassInfo* (*findClass)(std::string_view progid);
+};
+
+// The wire underneath RemoteObject. Values cross it already converted to the exact
+// type of each argument; object values cross as their object path (a string).
+class Transport {
+ public:
+  using EventHandler = std::function<void(std::string_view path, std::string_view event,
+                                          std::vector<Variant> values)>;
+
+  virtual ~Transport() = default;
+
+  virtual const Library& library() const = 0;
+
+  // Calls `member` of `interfaceName` on the object at `path` and waits for the reply.
+  virtual Reply Invoke(const std::string& path, std::string_view interfaceName,
+                       const DispatchMember& member, const std::vector<Variant>& in) = 0;
+
+  // Drops one server-side reference to `path` without waiting for the answer.
+  virtual void ReleaseObject(const std::string& path) = 0;
+
+  // The library interface the object at `path` implements, "" when it cannot be told.
+  virtual std::string InterfaceOf(const std::string& path) = 0;
+
+  // Hands every signal of the events interface `events` that the server sends to this
+  // client to `handler` (on the thread that processes events). Returns an id for
+  // Unsubscribe, or -1 when the subscription could not be made.
+  virtual int Subscribe(const DispatchTable& events, EventHandler handler) = 0;
+  virtual void Unsubscribe(int id) = 0;
+
+  // Delivers what has arrived (signals) for up to `timeoutMs`; returns early, with
+  // true, once `done` (if given) returns true.
+  virtual bool ProcessEvents(int timeoutMs, const std::function<bool()>& done) = 0;
+};
+
+// The members of the class factory at the library's root path; the client side of
+// CreateInstance, GetActiveObject, AddRef and Release.
+const DispatchTable& ClassFactoryTable();
+// IConnectionPoint (Advise, Unadvise), which every event source offers.
+const DispatchTable& ConnectionPointTable();
+
+}  // namespace automation::client

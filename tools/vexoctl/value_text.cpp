@@ -1,0 +1,198 @@
+#include "tools/vexoctl/value_text.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "VexoSrv/VexoSrv_enums.h"
+#include "VexoSrv/VexoSrv_status.h"
+#include "automation/client/remote_object.h"
+
+namespace vexoctl {
+
+namespace {
+
+using automation::ArgInfo;
+using automation::Status;
+using automation::TypeCode;
+using automation::Variant;
+
+bool IsInteger(TypeCode type) {
+  return type == TypeCode::Short || type == TypeCode::Long || type == TypeCode::ULong ||
+         type == TypeCode::Enum;
+}
+
+// The declared enumeration first, then every enumeration of the library (names are
+// unique across it).
+const automation::EnumEntry* FindEnumerator(std::string_view name, std::string_view typeName) {
+  if (const automation::EnumInfo* declared = vexosrv::FindEnum(typeName)) {
+    if (const automation::EnumEntry* e = declared->Find(name)) return e;
+  }
+  for (const automation::EnumInfo& info : vexosrv::kEnums) {
+    if (const automation::EnumEntry* e = info.Find(name)) return e;
+  }
+  return nullptr;
+}
+
+// Range markers ("MinDockType") share values with the real names; print the real one.
+bool IsRangeMarker(std::string_view name) {
+  return name.size() > 3 && (name.starts_with("Min") || name.starts_with("Max")) &&
+         std::isupper(static_cast<unsigned char>(name[3]));
+}
+
+std::string_view EnumeratorName(std::string_view typeName, int32_t value) {
+  const automation::EnumInfo* info = vexosrv::FindEnum(typeName);
+  if (info == nullptr) return {};
+  std::string_view fallback;
+  for (const automation::EnumEntry& e : info->entries) {
+    if (e.value != value) continue;
+    if (!IsRangeMarker(e.name)) return e.name;
+    if (fallback.empty()) fallback = e.name;
+  }
+  return fallback;
+}
+
+Status Mismatch(std::string* error, std::string text) {
+  *error = std::move(text);
+  return automation::DISP_E_TYPEMISMATCH;
+}
+
+std::string TypeWord(const ArgInfo& arg) { return std::string(arg.typeName); }
+
+}  // namespace
+
+Status ParseValue(std::string_view text, const ArgInfo& arg, Variant* out, std::string* error) {
+  const std::string what = "'" + std::string(text) + "' for " + std::string(arg.name) + " (" +
+                           TypeWord(arg) + ")";
+  switch (arg.type) {
+    case TypeCode::String: *out = Variant(std::string(text)); return automation::S_OK;
+    case TypeCode::Object:
+      if (text == "null" || text == "/") {
+        *out = Variant::NullObject();
+        return automation::S_OK;
+      }
+      if (!text.starts_with("/")) return Mismatch(error, what + ": give an object path or null");
+      *out = Variant(std::string(text));
+      return automation::S_OK;
+    case TypeCode::Float:
+    case TypeCode::Double: {
+      const std::string copy(text);
+      char* end = nullptr;
+      errno = 0;
+      const double v = std::strtod(copy.c_str(), &end);
+      if (copy.empty() || *end != '\0' || errno == ERANGE) return Mismatch(error, what + ": not a number");
+      *out = Variant(v);
+      return automation::S_OK;
+    }
+    case TypeCode::Void: return Mismatch(error, what + ": no value expected");
+    default: break;
+  }
+  if (!IsInteger(arg.type)) return Mismatch(error, what);
+
+  int64_t value = 0;
+  bool hex = false;
+  if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')) {
+    std::string_view digits = text;
+    int base = 10;
+    if (digits.starts_with("0x") || digits.starts_with("0X")) {
+      digits.remove_prefix(2);
+      base = 16;
+      hex = true;
+    }
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+      return Mismatch(error, what + ": not a number");
+    }
+  } else if (const automation::EnumEntry* e = FindEnumerator(text, arg.typeName)) {
+    value = e->value;
+  } else {
+    return Mismatch(error, what + ": neither a number nor a known name");
+  }
+
+  switch (arg.type) {
+    case TypeCode::Short:
+      if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {
+        return Mismatch(error, what + ": out of range");
+      }
+      *out = Variant(static_cast<int16_t>(value));
+      return automation::S_OK;
+    case TypeCode::ULong:
+      if (value < 0 || value > std::numeric_limits<uint32_t>::max()) {
+        return Mismatch(error, what + ": out of range");
+      }
+      *out = Variant(static_cast<uint32_t>(value));
+      return automation::S_OK;
+    default:
+      // A hex word may spell the full 32-bit pattern of a negative value.
+      if (hex && value <= std::numeric_limits<uint32_t>::max()) {
+        value = static_cast<int32_t>(static_cast<uint32_t>(value));
+      }
+      if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+        return Mismatch(error, what + ": out of range");
+      }
+      *out = Variant(static_cast<int32_t>(value));
+      return automation::S_OK;
+  }
+}
+
+std::string FormatValue(const ArgInfo& arg, const Variant& value) {
+  switch (arg.type) {
+    case TypeCode::Object: {
+      automation::Ref<automation::IDispatch> object = value.as<automation::Ref<automation::IDispatch>>();
+      if (!object) return "null";
+      auto* remote = dynamic_cast<automation::client::RemoteObject*>(object.get());
+      if (remote == nullptr) return "<" + std::string(object->InterfaceName()) + ">";
+      return remote->path() + " " + std::string(remote->InterfaceName());
+    }
+    case TypeCode::Enum: {
+      const int32_t v = value.as<int32_t>();
+      std::string_view name = EnumeratorName(arg.typeName, v);
+      return name.empty() ? std::to_string(v) : std::to_string(v) + " (" + std::string(name) + ")";
+    }
+    case TypeCode::Float:
+    case TypeCode::Double: {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%g", value.as<double>());
+      return buffer;
+    }
+    default: return value.ToString();
+  }
+}
+
+std::string FormatMember(const automation::DispatchMember& member) {
+  std::vector<const ArgInfo*> shown;
+  const ArgInfo* result = nullptr;
+  for (const ArgInfo& arg : member.args) shown.push_back(&arg);
+  if (member.kind != automation::MemberKind::Method || (!shown.empty() && shown.back()->out &&
+                                                        shown.back()->name == "result")) {
+    if (!shown.empty()) {
+      result = shown.back();
+      shown.pop_back();
+    }
+  }
+  std::string line = member.kind == automation::MemberKind::Get   ? "get    "
+                     : member.kind == automation::MemberKind::Put ? "put    "
+                                                                  : "method ";
+  line += member.name;
+  if (member.kind == automation::MemberKind::Method || !shown.empty()) {
+    line += "(";
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (i > 0) line += ", ";
+      if (shown[i]->out) line += "out ";
+      line += std::string(shown[i]->typeName) + " " + std::string(shown[i]->name);
+    }
+    line += ")";
+  }
+  if (result != nullptr) line += " : " + std::string(result->typeName);
+  return line;
+}
+
+std::string StatusText(Status status) {
+  if (const vexosrv::StatusEntry* entry = vexosrv::FindStatus(status)) return entry->name;
+  return std::string(automation::StatusName(status));
+}
+
+}  // namespace vexoctl
