@@ -1,11 +1,38 @@
 #pragma once
 
-#include "VexoSrv/VexoSrv_defaults.h"
+#include <cstdint>
+
+#include "VexoSrv/VexoSrv_interfaces.h"
 #include "automation/object.h"
 
 namespace vexosrv {
 
-// One channel of a pin group. Creatable now; its members arrive with the hardware model.
-class Channel final : public automation::Object<IChannelDefaults> {};
+// One physical codec pin inside a pin group (channel 0 on the tip, 1 on the
+// ring), with the codec's per-channel buffer delay.
+class Channel final : public automation::Object<IChannel> {
+ public:
+  int16_t channelIndex() const { return index_; }
+  int16_t hwPinNumber() const { return hwPinNumber_; }
+
+  // --- IChannel ---
+  automation::Status DebugDump() override;
+  automation::Status get_ParentCodecIndex(int16_t* value) override;
+  automation::Status get_ParentPinIndex(int16_t* value) override;
+  automation::Status get_BufferDelays(int16_t* value) override;
+  automation::Status put_BufferDelays(int16_t value) override;
+  automation::Status get_ChannelIndex(int16_t* value) override;
+  automation::Status Init(int16_t Index, int16_t HwPinNumber, int16_t ParentPinIndex,
+                          int16_t ParentCodecIndex) override;
+  automation::Status get_HwPinNumber(int16_t* value) override;
+
+ private:
+  // Points the codec's function select at this channel.
+  automation::Status SelectChannel();
+
+  int16_t index_ = 0;
+  int16_t parentCodec_ = 0;
+  int16_t parentPin_ = 0;
+  int16_t hwPinNumber_ = 0;
+};
 
 }  // namespace vexosrv

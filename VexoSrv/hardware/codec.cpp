@@ -1,44 +1,172 @@
+// The codec's lifecycle and identity: Init, the GPIO lines and pin groups it
+// owns, and the fields that only report what Init found.
 #include "VexoSrv/hardware/codec.h"
 
+#include <new>
+
+#include "VexoSrv/hardware/codec_register_access.h"
+#include "VexoSrv/hardware/gpio.h"
+#include "VexoSrv/hardware/gpios.h"
+#include "VexoSrv/hardware/pin.h"
+#include "VexoSrv/hardware/pins.h"
+#include "VexoSrv/sensing/jacks.h"
 #include "automation/status.h"
 
 namespace vexosrv {
 
+using automation::E_INVALIDARG;
+using automation::E_OUTOFMEMORY;
 using automation::E_POINTER;
+using automation::E_UNEXPECTED;
+using automation::MakeRef;
+using automation::Ref;
 using automation::S_OK;
 using automation::Status;
 
+namespace {
+
+constexpr int kGpioCount = 7;
+constexpr int kPinCount = 15;
+
+// Which GPIO lines a codec model has, by GpioNames order.
+constexpr bool kGpioPresent[3][kGpioCount] = {
+    {false, false, false, false, false, false, true},  // other models
+    {true, true, false, false, true, true, true},      // kCodecModel07
+    {true, true, true, true, true, true, true},        // kCodecModel09
+};
+
+int GpioPresenceRow(AC97CodecID chip) {
+  if (chip == kCodecModel07) return 1;
+  if (chip == kCodecModel09) return 2;
+  return 0;
+}
+
+template <class T>
+Status Report(const T& field, T* out) {
+  if (out == nullptr) return E_POINTER;
+  *out = field;
+  return S_OK;
+}
+
+}  // namespace
+
+Codec::Codec() : jacks_(MakeRef<Jacks>()), pins_(MakeRef<Pins>()), gpios_(MakeRef<GPIOs>()) {}
+
+Codec::~Codec() = default;
+
+bool Codec::HasGpioLine(int line) const {
+  return line >= 0 && line < kGpioCount && kGpioPresent[GpioPresenceRow(chipId_)][line];
+}
+
+std::string Codec::SettingsKey() const { return "JackSense2\\Codec" + std::to_string(index_ + 1); }
+
 Status Codec::Init(int16_t Index) {
+  if (typeRevId_ != -1) return E_UNEXPECTED;
+  if (Index < 0 || Index > 2) return E_INVALIDARG;
   index_ = Index;
+
+  if (disconnected_ == discUndocked) {
+    // The chip is out of reach: report the dock codec the boards carry.
+    chipId_ = kCodecModel09;
+    mfrId_ = kBrivanor;
+    typeRevId_ = 0;
+    svid_ = ssid_ = 0;
+    ac97Level_ = kRevID23;
+    classCode_ = revision_ = 0;
+  } else {
+    ReadIdentity();
+  }
+  hasSpdifOut_ = hasSpdifIn_ = hasQuorantJacks_ = 1;
+  gpioMuxIndex_ = gpioUnassociated;
+
+  const Status gpioStatus = CreateGpios();
+  if (gpioStatus == S_OK) {
+    if (const Status pinStatus = CreatePins(); pinStatus != S_OK) return pinStatus;
+    LoadSettingsFromRegistry();
+  }
+  return gpioStatus;
+}
+
+void Codec::ReadIdentity() {
+  chipId_ = static_cast<AC97CodecID>(ReadCodecField(index_, ac97regVenderID2, 0, 15));
+  mfrId_ = static_cast<AC97MfrID>(ReadCodecField(index_, ac97regVenderID1, 0, 15));
+  typeRevId_ = static_cast<int32_t>((static_cast<uint32_t>(chipId_) << 16) |
+                                    ReadCodecField(index_, ac97regRevCode, 0, 15));
+  svid_ = ReadCodecField(index_, ac97regPCISVID, 0, 15);
+  ssid_ = ReadCodecField(index_, ac97regPCISSID, 0, 15);
+  ac97Level_ = static_cast<AC97RevID>(ReadCodecField(index_, ac97regExtAudioID, 10, 11));
+  classCode_ = static_cast<int16_t>(ReadCodecField(index_, ac97regCodecClassRev, 8, 12));
+  revision_ = static_cast<int16_t>(ReadCodecField(index_, ac97regCodecClassRev, 0, 7));
+}
+
+Status Codec::CreateGpios() {
+  for (int i = 0; i < kGpioCount; ++i) {
+    Ref<GPIO> line;
+    try {
+      line = MakeRef<GPIO>();
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    line->Init(static_cast<GpioNames>(i), index_);
+    gpios_->Add(line.get());
+    if (!HasGpioLine(i)) line->put_Unavailable(gpioNotPresent);
+  }
   return S_OK;
 }
 
-Status Codec::get_CodecIndex(int16_t* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = index_;
+Status Codec::CreatePins() {
+  for (int fc = 0; fc < kPinCount; ++fc) {
+    Ref<Pin> pin;
+    try {
+      pin = MakeRef<Pin>();
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    pin->Init(static_cast<AC97FunctionCode>(fc), index_, static_cast<AC97FunctionCode>(fc));
+    pins_->Add(pin.get());
+  }
   return S_OK;
 }
 
-Status Codec::get_Disconnected(Disconnects* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = disconnected_;
+Status Codec::get_TypeRevID(int32_t* value) { return Report(typeRevId_, value); }
+
+Status Codec::get_Jacks(Ref<IJacks>* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = jacks_;
   return S_OK;
 }
 
-Status Codec::put_Disconnected(Disconnects value) {
-  disconnected_ = value;
+Status Codec::get_JackSenseSupported(int32_t* value) {
+  if (value == nullptr) return E_POINTER;
+  const auto model = static_cast<uint32_t>(typeRevId_) >> 16;
+  const bool supported = model == kCodecModel07 || model == kCodecModel09 ||
+                         static_cast<uint32_t>(typeRevId_) == ((uint32_t{kCodecModel06} << 16) | 0x0204u);
+  *value = supported ? 1 : 0;
   return S_OK;
 }
 
-Status Codec::get_DACCSwap(int32_t* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = dacCSwap_;
+Status Codec::get_CodecIndex(int16_t* value) { return Report(index_, value); }
+
+Status Codec::get_Pins(Ref<IPins>* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = pins_;
   return S_OK;
 }
 
-Status Codec::put_DACCSwap(int32_t value) {
-  dacCSwap_ = value > 0 ? 1 : 0;
+Status Codec::get_GPIOs(Ref<IGPIOs>* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = gpios_;
   return S_OK;
 }
+
+Status Codec::get_AC97Level(AC97RevID* value) { return Report(ac97Level_, value); }
+Status Codec::get_SVID(int32_t* value) { return Report(svid_, value); }
+Status Codec::get_SSID(int32_t* value) { return Report(ssid_, value); }
+Status Codec::get_HasSpdifOut(int32_t* value) { return Report(hasSpdifOut_, value); }
+Status Codec::get_HasSpdifIn(int32_t* value) { return Report(hasSpdifIn_, value); }
+Status Codec::get_HasQuorantJacks(int32_t* value) { return Report(hasQuorantJacks_, value); }
+Status Codec::get_MfrID(AC97MfrID* value) { return Report(mfrId_, value); }
+Status Codec::get_ChipID(AC97CodecID* value) { return Report(chipId_, value); }
+Status Codec::DebugDump() { return S_OK; }
 
 }  // namespace vexosrv

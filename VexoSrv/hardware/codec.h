@@ -1,31 +1,150 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
-#include "VexoSrv/VexoSrv_defaults.h"
+#include "VexoSrv/VexoSrv_interfaces.h"
+#include "VexoSrv/hardware/codec_register_fields.h"
 #include "automation/object.h"
+#include "automation/ref.h"
 
 namespace vexosrv {
 
-// One codec of the board. For now it knows only what the Application sets up:
-// its index, whether it is disconnected (the dock codec while undocked) and the
-// centre/LFE channel swap; the register-level model arrives with the hardware model.
-class Codec final : public automation::Object<ICodecDefaults> {
- public:
-  automation::Status Init(int16_t Index) override;
-  automation::Status get_CodecIndex(int16_t* out) override;
-  automation::Status get_Disconnected(Disconnects* out) override;
-  automation::Status put_Disconnected(Disconnects value) override;
-  automation::Status get_DACCSwap(int32_t* out) override;
-  automation::Status put_DACCSwap(int32_t value) override;
+class GPIOs;
+class Pins;
+class Jacks;
 
+// One codec chip on the audio link: its identity, its seven GPIO lines and
+// fifteen pin groups, and the vendor register fields it presents as properties.
+// While the codec sits in an absent dock (discUndocked) nothing reaches the
+// hardware: every put is cached and flagged, and replayed when it returns.
+class Codec final : public automation::Object<ICodec> {
+ public:
+  Codec();
+  ~Codec() override;
+
+  // --- plain accessors for the rest of the model ---
   int16_t index() const { return index_; }
   Disconnects disconnected() const { return disconnected_; }
+  AC97CodecID chipId() const { return chipId_; }
+  int32_t typeRevId() const { return typeRevId_; }
+  GPIOs* gpios() const { return gpios_.get(); }
+  Pins* pins() const { return pins_.get(); }
+  // The settings key of this codec ("JackSense2\Codec1" for index 0).
+  std::string SettingsKey() const;
+
+  // --- ICodec ---
+  automation::Status get_TypeRevID(int32_t* value) override;
+  automation::Status get_Jacks(automation::Ref<IJacks>* value) override;
+  automation::Status get_JackSenseSupported(int32_t* value) override;
+  automation::Status get_CodecIndex(int16_t* value) override;
+  automation::Status get_Pins(automation::Ref<IPins>* value) override;
+  automation::Status get_GPIOs(automation::Ref<IGPIOs>* value) override;
+  automation::Status get_AC97Level(AC97RevID* value) override;
+  automation::Status get_SpdifInMode(SpdifInSelectEnable* value) override;
+  automation::Status put_SpdifInMode(SpdifInSelectEnable value) override;
+  automation::Status get_Headphone3dB(int32_t* value) override;
+  automation::Status put_Headphone3dB(int32_t value) override;
+  automation::Status get_ADCInvert(int32_t* value) override;
+  automation::Status put_ADCInvert(int32_t value) override;
+  automation::Status get_DACAInvert(int32_t* value) override;
+  automation::Status put_DACAInvert(int32_t value) override;
+  automation::Status get_DACBInvert(int32_t* value) override;
+  automation::Status put_DACBInvert(int32_t value) override;
+  automation::Status get_DACCLInvert(int32_t* value) override;
+  automation::Status put_DACCLInvert(int32_t value) override;
+  automation::Status get_DACCRInvert(int32_t* value) override;
+  automation::Status put_DACCRInvert(int32_t value) override;
+  automation::Status get_DACASwap(int32_t* value) override;
+  automation::Status put_DACASwap(int32_t value) override;
+  automation::Status get_DACBSwap(int32_t* value) override;
+  automation::Status put_DACBSwap(int32_t value) override;
+  automation::Status get_DACCSwap(int32_t* value) override;
+  automation::Status put_DACCSwap(int32_t value) override;
+  automation::Status get_Pin47Mode(Pin47Configuration* value) override;
+  automation::Status put_Pin47Mode(Pin47Configuration value) override;
+  automation::Status get_MicInputMuxSource(pinInputMuxState* value) override;
+  automation::Status put_MicInputMuxSource(pinInputMuxState value) override;
+  automation::Status get_LineInputMuxSource(pinInputMuxState* value) override;
+  automation::Status put_LineInputMuxSource(pinInputMuxState value) override;
+  automation::Status get_HeadphoneDriveState(HeadphoneDriveStates* value) override;
+  automation::Status put_HeadphoneDriveState(HeadphoneDriveStates value) override;
+  automation::Status get_VRefOutState(VRefOutMode* value) override;
+  automation::Status put_VRefOutState(VRefOutMode value) override;
+  automation::Status get_SVID(int32_t* value) override;
+  automation::Status get_SSID(int32_t* value) override;
+  automation::Status get_HasSpdifOut(int32_t* value) override;
+  automation::Status get_HasSpdifIn(int32_t* value) override;
+  automation::Status get_HasQuorantJacks(int32_t* value) override;
+  automation::Status get_GpioPower(int32_t* value) override;
+  automation::Status put_GpioPower(int32_t value) override;
+  automation::Status Init(int16_t Index) override;
+  automation::Status get_MfrID(AC97MfrID* value) override;
+  automation::Status get_ChipID(AC97CodecID* value) override;
+  automation::Status DebugDump() override;
+  automation::Status get_Register(int16_t pageregnum, int16_t lobit, int16_t hibit, int16_t* value) override;
+  automation::Status put_Register(int16_t pageregnum, int16_t lobit, int16_t hibit, int16_t value) override;
+  automation::Status LoadSettingsFromRegistry() override;
+  automation::Status SaveSettingsToRegistry() override;
+  automation::Status get_JackSenseDoubleRate(int32_t* value) override;
+  automation::Status put_JackSenseDoubleRate(int32_t value) override;
+  automation::Status get_GpioMuxIndex(GpioNames* value) override;
+  automation::Status put_GpioMuxIndex(GpioNames value) override;
+  automation::Status get_GpioMuxType(GpioMuxTypes* value) override;
+  automation::Status put_GpioMuxType(GpioMuxTypes value) override;
+  automation::Status get_Disconnected(Disconnects* value) override;
+  automation::Status put_Disconnected(Disconnects value) override;
 
  private:
+  // The cached value and the replay flag of one register-backed property.
+  struct FieldState {
+    int32_t cache = 0;
+    bool pending = false;
+  };
+
+  // The register-backed properties, all through their row of the field table
+  // (codec_register_fields.cpp).
+  automation::Status GetField(CodecField field, int32_t* value);
+  automation::Status PutField(CodecField field, int32_t value);
+  template <class T>
+  automation::Status GetFieldAs(CodecField field, T* value) {
+    if (value == nullptr) return automation::E_POINTER;
+    // Starts from the caller's value: some models leave it as it was.
+    auto raw = static_cast<int32_t>(*value);
+    const automation::Status status = GetField(field, &raw);
+    *value = static_cast<T>(raw);
+    return status;
+  }
+  void ReadIdentity();
+  automation::Status CreateGpios();
+  automation::Status CreatePins();
+  // Whether this model has the line (gpio0..gpioX as 0..6).
+  bool HasGpioLine(int line) const;
+  void SetGpiosUnavailable(GpioUnavailable state);
+  void ReplayPendingFields();
+  FieldState& state(CodecField field) { return fields_[static_cast<size_t>(field)]; }
+
   int16_t index_ = 0;
+  int32_t typeRevId_ = -1;
+  AC97RevID ac97Level_ = kRevID21;
+  int16_t classCode_ = 0;
+  int16_t revision_ = 0;
+  AC97CodecID chipId_ = static_cast<AC97CodecID>(0);
+  AC97MfrID mfrId_ = static_cast<AC97MfrID>(0);
+  int32_t svid_ = 0;
+  int32_t ssid_ = 0;
+  int32_t hasSpdifOut_ = 0;
+  int32_t hasSpdifIn_ = 0;
+  int32_t hasQuorantJacks_ = 0;
+  GpioNames gpioMuxIndex_ = gpioUnassociated;
+  GpioMuxTypes gpioMuxType_ = gmtNormal;
   Disconnects disconnected_ = discNormal;
-  int32_t dacCSwap_ = 0;
+  std::array<FieldState, kCodecFieldCount> fields_{};
+
+  automation::Ref<Jacks> jacks_;
+  automation::Ref<Pins> pins_;
+  automation::Ref<GPIOs> gpios_;
 };
 
 }  // namespace vexosrv

@@ -1,11 +1,88 @@
 #pragma once
 
+#include <cstdint>
+
 #include "VexoSrv/VexoSrv_defaults.h"
 #include "automation/object.h"
+#include "automation/status.h"
 
 namespace vexosrv {
 
-// A jack. Creatable now; its members arrive with jack sensing.
-class Jack final : public automation::Object<IJackDefaults> {};
+// A jack. For now it holds its identity and the few values its pin works with;
+// the rest of its members arrive with jack sensing.
+class Jack final : public automation::Object<IJackDefaults> {
+ public:
+  // The number of the jack's settings key.
+  int16_t index() const { return index_; }
+
+  automation::Status Init(int16_t Index, AC97FunctionCode PinIndex, int16_t ParentCodecIndex) override {
+    index_ = Index;
+    pinIndex_ = PinIndex;
+    parentCodecIndex_ = ParentCodecIndex;
+    return automation::S_OK;
+  }
+
+  automation::Status get_PinIndex(AC97FunctionCode* value) override { return Get(value, pinIndex_); }
+  automation::Status get_ParentCodecIndex(int16_t* value) override { return Get(value, parentCodecIndex_); }
+
+  automation::Status get_DaisyChain(DaisyChain* value) override { return Get(value, daisyChain_); }
+  automation::Status put_DaisyChain(DaisyChain value) override {
+    if (value < dcNoDaisyChain || value > dcMaxDaisyChained) return automation::E_INVALIDARG;
+    daisyChain_ = value;
+    // Serial positions claim the pin with falling priority; the last serial
+    // position gets 0, like an unshared jack.
+    if (value == dcNoDaisyChain) {
+      pinSharePriority_ = 0;
+    } else if (value != dc3rdParallelDaisyChained) {
+      pinSharePriority_ = static_cast<int16_t>(2 - value);
+    }
+    return automation::S_OK;
+  }
+  automation::Status get_PinSharePriority(int16_t* value) override { return Get(value, pinSharePriority_); }
+
+  automation::Status get_Configuration(JackSense* value) override { return Get(value, configuration_); }
+  automation::Status put_Configuration(JackSense value) override {
+    configuration_ = value;
+    return automation::S_OK;
+  }
+
+  automation::Status get_JackSwitchGpioIndex(GpioNames* value) override { return Get(value, switchGpio_); }
+  automation::Status put_JackSwitchGpioIndex(GpioNames value) override {
+    if (value < gpioUnassociated || value > gpioX) return automation::E_INVALIDARG;
+    switchGpio_ = value;
+    return automation::S_OK;
+  }
+
+  automation::Status get_MicBiasChargeDelay(int32_t* value) override { return Get(value, micBiasChargeDelay_); }
+  automation::Status put_MicBiasChargeDelay(int32_t value) override {
+    micBiasChargeDelay_ = value;
+    return automation::S_OK;
+  }
+  automation::Status get_MicBiasChargeRemainingTime(int32_t* value) override {
+    return Get(value, micBiasChargeRemaining_);
+  }
+  automation::Status put_MicBiasChargeRemainingTime(int32_t value) override {
+    micBiasChargeRemaining_ = value < 0 ? 0 : value;
+    return automation::S_OK;
+  }
+
+ private:
+  template <class T>
+  static automation::Status Get(T* out, T value) {
+    if (out == nullptr) return automation::E_POINTER;
+    *out = value;
+    return automation::S_OK;
+  }
+
+  int16_t index_ = 0;
+  AC97FunctionCode pinIndex_ = kfcPins35_36;
+  int16_t parentCodecIndex_ = 0;
+  DaisyChain daisyChain_ = dcNoDaisyChain;
+  int16_t pinSharePriority_ = 0;
+  JackSense configuration_ = jsNone;
+  GpioNames switchGpio_ = gpioUnassociated;
+  int32_t micBiasChargeDelay_ = 0;
+  int32_t micBiasChargeRemaining_ = 0;
+};
 
 }  // namespace vexosrv

@@ -1,0 +1,73 @@
+#include "VexoSrv/hardware/channel.h"
+
+#include "VexoSrv/hardware/codec_register_access.h"
+#include "automation/status.h"
+
+namespace vexosrv {
+
+using automation::E_INVALIDARG;
+using automation::E_POINTER;
+using automation::E_UNEXPECTED;
+using automation::Ref;
+using automation::S_OK;
+using automation::Status;
+
+namespace {
+
+// The buffer delay of the selected channel: bits 5..9 of the function info.
+constexpr int kDelayLowBit = 5;
+constexpr int kDelayHighBit = 9;
+
+template <class T>
+Status Report(T field, T* out) {
+  if (out == nullptr) return E_POINTER;
+  *out = field;
+  return S_OK;
+}
+
+}  // namespace
+
+Status Channel::Init(int16_t Index, int16_t HwPinNumber, int16_t ParentPinIndex, int16_t ParentCodecIndex) {
+  index_ = Index;
+  hwPinNumber_ = HwPinNumber;
+  parentPin_ = ParentPinIndex;
+  parentCodec_ = ParentCodecIndex;
+  return S_OK;
+}
+
+Status Channel::DebugDump() { return S_OK; }
+Status Channel::get_ParentCodecIndex(int16_t* value) { return Report(parentCodec_, value); }
+Status Channel::get_ParentPinIndex(int16_t* value) { return Report(parentPin_, value); }
+Status Channel::get_ChannelIndex(int16_t* value) { return Report(index_, value); }
+Status Channel::get_HwPinNumber(int16_t* value) { return Report(hwPinNumber_, value); }
+
+Status Channel::SelectChannel() {
+  const Ref<ICodec> codec = CodecByIndex(parentCodec_);
+  if (!codec) return E_UNEXPECTED;
+  Ref<IPins> pins;
+  if (const Status s = codec->get_Pins(&pins); s != S_OK) return s;
+  if (!pins) return E_UNEXPECTED;
+  Ref<IPin> pin;
+  if (const Status s = pins->Item(parentPin_, &pin); s != S_OK) return s;
+  if (!pin) return E_UNEXPECTED;
+  AC97FunctionCode fc = kfcUndefined;
+  if (const Status s = pin->get_FunctionCode(&fc); s != S_OK) return s;
+  WriteCodecField(parentCodec_, ac97regFunctionSelect, static_cast<uint32_t>(fc * 2 + index_), 0, 4);
+  return S_OK;
+}
+
+Status Channel::get_BufferDelays(int16_t* value) {
+  if (value == nullptr) return E_POINTER;
+  if (const Status s = SelectChannel(); s != S_OK) return s;
+  *value = static_cast<int16_t>(ReadCodecField(parentCodec_, ac97regFunctionInfo, kDelayLowBit, kDelayHighBit));
+  return S_OK;
+}
+
+Status Channel::put_BufferDelays(int16_t value) {
+  if (value < 0) return E_INVALIDARG;
+  if (const Status s = SelectChannel(); s != S_OK) return s;
+  WriteCodecField(parentCodec_, ac97regFunctionInfo, static_cast<uint32_t>(value), kDelayLowBit, kDelayHighBit);
+  return S_OK;
+}
+
+}  // namespace vexosrv

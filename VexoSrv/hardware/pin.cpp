@@ -1,0 +1,286 @@
+#include "VexoSrv/hardware/pin.h"
+
+#include "VexoSrv/core/application.h"
+#include "VexoSrv/hardware/channel.h"
+#include "VexoSrv/hardware/codecs.h"
+#include "VexoSrv/sensing/jacks.h"
+#include "automation/status.h"
+
+namespace vexosrv {
+
+using automation::E_INVALIDARG;
+using automation::E_POINTER;
+using automation::E_UNEXPECTED;
+using automation::Ref;
+using automation::S_OK;
+using automation::Status;
+
+namespace {
+
+int32_t Flag(const PinCapabilities& caps, PinCapabilities::Flag f) { return caps.Has(f) ? 1 : 0; }
+
+}  // namespace
+
+Pin::Pin() : channels_(automation::MakeRef<Channels>()) {}
+
+// --- lookups ---
+
+Ref<ICodec> Pin::ParentCodec() const {
+  Application* app = Application::Current();
+  if (app == nullptr || app->codecs() == nullptr) return nullptr;
+  Ref<ICodec> codec;
+  if (automation::Failed(app->codecs()->Item(codecIndex_, &codec))) return nullptr;
+  return codec;
+}
+
+Status Pin::QueryChip(AC97CodecID* chip) const {
+  Ref<ICodec> codec = ParentCodec();
+  if (!codec) return E_UNEXPECTED;
+  AC97CodecID id = *chip;
+  const Status s = codec->get_ChipID(&id);
+  if (automation::Succeeded(s)) *chip = id;
+  return s;
+}
+
+bool Pin::OnFullModel() const {
+  AC97CodecID chip = static_cast<AC97CodecID>(0);
+  return automation::Succeeded(QueryChip(&chip)) && chip == kCodecModel09;
+}
+
+int16_t Pin::FindJackIndex() const {
+  Application* app = Application::Current();
+  if (app == nullptr || app->jacks() == nullptr) return -1;
+  int16_t position = 0;
+  for (const Ref<IJack>& jack : *app->jacks()) {
+    AC97FunctionCode pin = kfcUndefined;
+    int16_t codec = -1;
+    if (jack && automation::Succeeded(jack->get_PinIndex(&pin)) &&
+        automation::Succeeded(jack->get_ParentCodecIndex(&codec)) && pin == pinIndex_ && codec == codecIndex_) {
+      return position;
+    }
+    ++position;
+  }
+  return -1;
+}
+
+Ref<IJack> Pin::OurJack() const {
+  Application* app = Application::Current();
+  if (app == nullptr || app->jacks() == nullptr) return nullptr;
+  for (const Ref<IJack>& jack : *app->jacks()) {
+    if (!jack) continue;
+    AC97FunctionCode pin = kfcUndefined;
+    int16_t codec = -1;
+    if (automation::Failed(jack->get_PinIndex(&pin)) || automation::Failed(jack->get_ParentCodecIndex(&codec)) ||
+        pin != pinIndex_ || codec != codecIndex_) {
+      continue;
+    }
+    if (sharePriority_ != 0) {
+      int16_t priority = 0;
+      if (automation::Failed(jack->get_PinSharePriority(&priority)) || priority != sharePriority_) continue;
+    }
+    return jack;
+  }
+  return nullptr;
+}
+
+Ref<IGPIO> Pin::CodecGpio(int index) const {
+  Ref<ICodec> codec = ParentCodec();
+  if (!codec) return nullptr;
+  Ref<IGPIOs> gpios;
+  if (automation::Failed(codec->get_GPIOs(&gpios)) || !gpios) return nullptr;
+  Ref<IGPIO> line;
+  if (automation::Failed(gpios->Item(index, &line))) return nullptr;
+  return line;
+}
+
+uint16_t Pin::ReadField(uint32_t pageRegister, int lowBit, int highBit) const {
+  Application* app = Application::Current();
+  return app == nullptr ? 0 : app->MaskedRead(static_cast<uint32_t>(codecIndex_), pageRegister, lowBit, highBit);
+}
+
+void Pin::WriteField(uint32_t pageRegister, uint16_t value, int lowBit, int highBit) const {
+  if (Application* app = Application::Current()) {
+    app->MaskedWrite(static_cast<uint32_t>(codecIndex_), pageRegister, value, lowBit, highBit, true);
+  }
+}
+
+// --- identity and capabilities ---
+
+Status Pin::Init(AC97FunctionCode PinIndex, int16_t ParentCodecIndex, AC97FunctionCode fc) {
+  pinIndex_ = static_cast<int16_t>(PinIndex);
+  codecIndex_ = ParentCodecIndex;
+  fc_ = fc;
+  micBiasGpio_ = gpioUnassociated;
+  micBiasMode_ = MicBiasModeNormal;
+  enforceMicBiasRules_ = false;
+  sharePriority_ = 0;
+  Ref<ICodec> codec = ParentCodec();
+  if (!codec) return E_UNEXPECTED;
+  AC97CodecID chip = static_cast<AC97CodecID>(0);
+  const Status status = codec->get_ChipID(&chip);
+  caps_ = PinCapabilities{};
+  muteFlags_ = muteNone;
+  micMute_ = Unmute;
+  configuration_ = jsNone;
+  // A repeated Init describes the pin anew rather than adding channels.
+  channels_->clear();
+  caps_ = LookUpPinCapabilities(fc_, chip);
+  for (int position = 0; position < caps_.ChannelCount(); ++position) {
+    Ref<Channel> channel = automation::MakeRef<Channel>();
+    channels_->Add(channel.get());
+    channel->Init(static_cast<int16_t>(position), caps_.channels[static_cast<size_t>(position)], pinIndex_,
+                  codecIndex_);
+  }
+  name_ = std::string(caps_.name);
+  return status;
+}
+
+Status Pin::get_Channels(Ref<IChannels>* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = channels_;
+  return S_OK;
+}
+
+Status Pin::DebugDump() { return S_OK; }
+
+Status Pin::get_HasHeadphoneDrive(int32_t* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = Flag(caps_, PinCapabilities::kHasHeadphoneDrive);
+  return S_OK;
+}
+
+Status Pin::get_HasSplitMute(int32_t* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = Flag(caps_, PinCapabilities::kHasSplitMute);
+  return S_OK;
+}
+
+Status Pin::get_HasStereoMicPre(int32_t* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = Flag(caps_, PinCapabilities::kHasStereoMicPre);
+  return S_OK;
+}
+
+Status Pin::get_IsQuorantJack(int32_t* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = Flag(caps_, PinCapabilities::kIsQuorantJack);
+  return S_OK;
+}
+
+Status Pin::get_CanMeasureImpedance(int32_t* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = Flag(caps_, PinCapabilities::kCanMeasureImpedance);
+  return S_OK;
+}
+
+Status Pin::get_CanSwitchHeadphoneDrive(int32_t* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = Flag(caps_, PinCapabilities::kCanSwitchHeadphoneDrive);
+  return S_OK;
+}
+
+Status Pin::get_PinName(std::string* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = name_;
+  return S_OK;
+}
+
+Status Pin::put_PinName(const std::string& value) {
+  name_ = value;
+  return S_OK;
+}
+
+Status Pin::get_FunctionCode(AC97FunctionCode* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = fc_;
+  return S_OK;
+}
+
+Status Pin::get_ParentCodecIndex(int16_t* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = codecIndex_;
+  return S_OK;
+}
+
+Status Pin::get_JackIndex(int16_t* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = FindJackIndex();
+  return S_OK;
+}
+
+// --- microphone bias settings ---
+
+Status Pin::get_MicBiasGpioIndex(GpioNames* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = micBiasGpio_;
+  return S_OK;
+}
+
+Status Pin::put_MicBiasGpioIndex(GpioNames value) {
+  if (value < gpioUnassociated || value > gpioX) return E_INVALIDARG;
+  micBiasGpio_ = value;
+  ConfigureBiasGpio();
+  return S_OK;
+}
+
+Status Pin::get_MicBiasMode(MicBiasMode* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = micBiasMode_;
+  return S_OK;
+}
+
+Status Pin::put_MicBiasMode(MicBiasMode value) {
+  if (value < MicBiasModeNormal || value > MicBiasModeInvertsGpio) return E_INVALIDARG;
+  micBiasMode_ = value;
+  ConfigureBiasGpio();
+  return S_OK;
+}
+
+Status Pin::get_MicBiasPolarity(int16_t* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = micBiasPolarity_;
+  return S_OK;
+}
+
+Status Pin::put_MicBiasPolarity(int16_t value) {
+  micBiasPolarity_ = value;
+  ConfigureBiasGpio();
+  return S_OK;
+}
+
+Status Pin::get_EnforceMicBiasRules(int32_t* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = enforceMicBiasRules_ ? 1 : 0;
+  return S_OK;
+}
+
+Status Pin::put_EnforceMicBiasRules(int32_t value) {
+  enforceMicBiasRules_ = value != 0;
+  return S_OK;
+}
+
+// --- sharing ---
+
+Status Pin::Gimme(int32_t* pbAccessGranted, int16_t RequestorsPriority) {
+  if (pbAccessGranted == nullptr) return E_POINTER;
+  if (RequestorsPriority < sharePriority_) {
+    *pbAccessGranted = 0;
+    return S_OK;
+  }
+  sharePriority_ = RequestorsPriority;
+  *pbAccessGranted = 1;
+  return S_OK;
+}
+
+Status Pin::LetGo(int16_t RequestorsPriority) {
+  if (RequestorsPriority == sharePriority_) sharePriority_ = 0;
+  return S_OK;
+}
+
+Status Pin::get_JackSharePriority(int16_t* value) {
+  if (value == nullptr) return E_POINTER;
+  *value = sharePriority_;
+  return S_OK;
+}
+
+}  // namespace vexosrv
