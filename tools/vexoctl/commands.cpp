@@ -200,13 +200,16 @@ int Commands::Create(const std::vector<std::string>& words) {
 }
 
 int Commands::Watch(const std::vector<std::string>& words, const volatile int* stop) {
-  constexpr const char* kWatchForm = "watch [--count N] [--timeout SECONDS]";
+  constexpr const char* kWatchForm = "watch [--init] [--count N] [--timeout SECONDS]";
+  bool init = false;
   long count = 0;
   double timeoutSeconds = 0;
   for (size_t i = 0; i < words.size(); ++i) {
     const bool hasValue = i + 1 < words.size();
     char* end = nullptr;
-    if (words[i] == "--count" && hasValue) {
+    if (words[i] == "--init") {
+      init = true;
+    } else if (words[i] == "--count" && hasValue) {
       count = std::strtol(words[++i].c_str(), &end, 10);
       if (*end != '\0' || count < 0) return Usage(kWatchForm);
     } else if (words[i] == "--timeout" && hasValue) {
@@ -214,6 +217,17 @@ int Commands::Watch(const std::vector<std::string>& words, const volatile int* s
       if (*end != '\0' || timeoutSeconds < 0) return Usage(kWatchForm);
     } else {
       return Usage(kWatchForm);
+    }
+  }
+  // The event source exists once the Application is initialised; a watcher that is
+  // the first client initialises it, so it can hold the Application for a session.
+  if (init) {
+    Ref<RemoteObject> application = Resolve("Application");
+    if (!application) return kExitFailed;
+    const auto reply = application->Invoke("Init", {});
+    if (automation::Failed(reply.status)) {
+      err_ << "vexoctl: Init: " << StatusText(reply.status) << (reply.description.empty() ? "" : ": " + reply.description) << "\n";
+      return kExitFailed;
     }
   }
   Ref<RemoteObject> source = Resolve("VexoSrvCP");

@@ -9,7 +9,7 @@
 //        vexoctl call OBJECT METHOD [ARGS...]
 //        vexoctl members OBJECT|INTERFACE
 //        vexoctl create PROGID
-//        vexoctl watch [--count N] [--timeout SECONDS]
+//        vexoctl watch [--init] [--count N] [--timeout SECONDS]
 // OBJECT: Application, Jacks/2 (Application.Jacks.Item(2)), Codecs/0/Pins/5, EventLog,
 // VexoSrvCP, or a bus path /com/brivanor/VexoSrv/obj/N. Enumerator names stand for
 // their values (kSpkrCfgQuad). Exit codes: 0 success, 1 failed status or no server,
@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "       vexoctl call OBJECT METHOD [ARGS...]\n"
     "       vexoctl members OBJECT|INTERFACE\n"
     "       vexoctl create PROGID\n"
-    "       vexoctl watch [--count N] [--timeout SECONDS]\n"
+    "       vexoctl watch [--init] [--count N] [--timeout SECONDS]\n"
     "OBJECT: Application, Jacks/2, Codecs/0/Pins/5, EventLog, VexoSrvCP or a bus path\n";
 
 }  // namespace
