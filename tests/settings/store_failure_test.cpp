@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -86,6 +88,44 @@ TEST(StoreBadFile, UnreachableUserFolderFailsCleanly) {
   EXPECT_EQ(store->GetValue(kSelectUser, "K", "V", kTypeNumber, &number, 4), Store::kFailure);
   ::testing::internal::GetCapturedStderr();
   EXPECT_NE(store->LastError().find("cannot create folder"), std::string::npos) << store->LastError();
+}
+
+// A disk that fills up in the middle of a write: the write reports failure with
+// the file's name, nothing of it lands, and what was stored before stays readable.
+// The full disk is a file-size limit in a child process (writes past it fail with
+// EFBIG, as they would with ENOSPC).
+TEST(StoreBadFile, FullDiskFailsTheWriteAndKeepsTheTree) {
+  SettingsSandbox sandbox;
+  {
+    SettingsTree tree(sandbox.userDb(), SettingsTree::Creation::kAtOpen);
+    ASSERT_TRUE(tree.SetValue("Software\\Brivanor\\K", "Small", Value::Number(7)));
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{256 * 1024, 256 * 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    SettingsTree tree(sandbox.userDb(), SettingsTree::Creation::kAtOpen);
+    tree.SetErrorSink([](const std::string&) {});
+    const bool wrote = tree.SetValue("Software\\Brivanor\\K", "Big",
+                                     Value::Bytes(std::vector<uint8_t>(2 * 1024 * 1024, 0xAB)));
+    if (wrote) ::_exit(4);
+    if (tree.LastError().find(sandbox.userDb().string()) == std::string::npos) ::_exit(5);
+    const auto small = tree.ReadValue("Software\\Brivanor\\K", "Small", false);
+    if (!small || *small != Value::Number(7)) ::_exit(6);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the write crashed";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3 no limit, 4 the write succeeded, 5 no file name in the error, "
+                                       "6 the earlier value was lost";
+  SettingsTree tree(sandbox.userDb(), SettingsTree::Creation::kAtOpen);
+  EXPECT_FALSE(tree.ReadValue("Software\\Brivanor\\K", "Big", false).has_value());
+  const auto small = tree.ReadValue("Software\\Brivanor\\K", "Small", false);
+  ASSERT_TRUE(small.has_value());
+  EXPECT_EQ(*small, Value::Number(7));
 }
 
 // The checks of a machine tree the user may not write, run as a user without
