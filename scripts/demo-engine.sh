@@ -54,6 +54,14 @@ show get Jacks Count
 show get Codecs/0 ChipID
 show get Codecs/0/Pins/1 PinName
 
+step "A headphone in the front green jack, measured with and without the headphone drive"
+ctl plug front-green headphone
+show put Codecs/0 HeadphoneDriveState hdph3941
+show call Codecs/0/Pins/1 MeasureImpedance 0 1 0
+show put Codecs/0 HeadphoneDriveState noHeadphone
+show call Codecs/0/Pins/1 MeasureImpedance 0 1 0
+ctl unplug front-green
+
 step "The simulated driver stops answering, then comes back"
 ctl stop
 sleep 2

@@ -3,7 +3,8 @@
 # (nothing in /etc or the user's own settings is touched):
 #   1. installs the default board's data into the sandbox's machine settings tree,
 #   2. starts the simulated codec kdrv22a-sim with that board,
-#   3. runs the engine when it is built, and plugs and unplugs simulated devices.
+#   3. brings the engine up by activation, measures a plugged headphone through it,
+#      and shows the events of a driver that stops and comes back.
 # What is not built yet is said plainly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
