@@ -17,6 +17,22 @@ namespace automation {
 
 enum class TypeCode { Void, Short, Long, ULong, Float, Double, String, Enum, Object };
 
+// The D-Bus type letter a value of `type` travels as ('v' for Void, which never travels).
+constexpr char WireTypeCode(TypeCode type) {
+  switch (type) {
+    case TypeCode::Short: return 'n';
+    case TypeCode::Long:
+    case TypeCode::Enum: return 'i';
+    case TypeCode::ULong: return 'u';
+    case TypeCode::Float:
+    case TypeCode::Double: return 'd';
+    case TypeCode::String: return 's';
+    case TypeCode::Object: return 'o';
+    case TypeCode::Void: break;
+  }
+  return 'v';
+}
+
 struct ArgInfo {
   std::string_view name;
   TypeCode type;

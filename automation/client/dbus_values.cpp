@@ -53,19 +53,6 @@ Variant FromQVariant(TypeCode type, const QVariant& value) {
   return {};
 }
 
-char SignatureOf(TypeCode type) {
-  switch (type) {
-    case TypeCode::Short: return 'n';
-    case TypeCode::Long:
-    case TypeCode::Enum: return 'i';
-    case TypeCode::ULong: return 'u';
-    case TypeCode::Float:
-    case TypeCode::Double: return 'd';
-    case TypeCode::String: return 's';
-    case TypeCode::Object: return 'o';
-    case TypeCode::Void: break;
-  }
-  return 'v';
-}
+char SignatureOf(TypeCode type) { return WireTypeCode(type); }
 
 }  // namespace automation::client

@@ -4,20 +4,7 @@
 
 namespace automation::dbus {
 
-char WireCode(TypeCode type) {
-  switch (type) {
-    case TypeCode::Short: return 'n';
-    case TypeCode::Long:
-    case TypeCode::Enum: return 'i';
-    case TypeCode::ULong: return 'u';
-    case TypeCode::Float:
-    case TypeCode::Double: return 'd';
-    case TypeCode::String: return 's';
-    case TypeCode::Object: return 'o';
-    case TypeCode::Void: break;
-  }
-  return 'v';
-}
+char WireCode(TypeCode type) { return WireTypeCode(type); }
 
 QString WireSignature(std::span<const ArgInfo> args, bool out) {
   QString signature;
