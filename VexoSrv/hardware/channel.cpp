@@ -1,6 +1,7 @@
 #include "VexoSrv/hardware/channel.h"
 
 #include "VexoSrv/hardware/codec_register_access.h"
+#include "automation/report.h"
 #include "automation/status.h"
 
 namespace vexosrv {
@@ -9,6 +10,7 @@ using automation::E_INVALIDARG;
 using automation::E_POINTER;
 using automation::E_UNEXPECTED;
 using automation::Ref;
+using automation::Report;
 using automation::S_OK;
 using automation::Status;
 
@@ -17,13 +19,6 @@ namespace {
 // The buffer delay of the selected channel: bits 5..9 of the function info.
 constexpr int kDelayLowBit = 5;
 constexpr int kDelayHighBit = 9;
-
-template <class T>
-Status Report(T field, T* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = field;
-  return S_OK;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "VexoSrv/hardware/pin.h"
 #include "VexoSrv/hardware/pins.h"
 #include "VexoSrv/sensing/jacks.h"
+#include "automation/report.h"
 #include "automation/status.h"
 
 namespace vexosrv {
@@ -20,6 +21,7 @@ using automation::E_POINTER;
 using automation::E_UNEXPECTED;
 using automation::MakeRef;
 using automation::Ref;
+using automation::Report;
 using automation::S_OK;
 using automation::Status;
 
@@ -39,13 +41,6 @@ int GpioPresenceRow(AC97CodecID chip) {
   if (chip == kCodecModel07) return 1;
   if (chip == kCodecModel09) return 2;
   return 0;
-}
-
-template <class T>
-Status Report(const T& field, T* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = field;
-  return S_OK;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "VexoSrv/hardware/gpio.h"
 
 #include "VexoSrv/hardware/codec_register_access.h"
+#include "automation/report.h"
 #include "automation/status.h"
 
 namespace vexosrv {
@@ -11,6 +12,7 @@ using automation::E_INVALIDARG;
 using automation::E_POINTER;
 using automation::E_UNEXPECTED;
 using automation::Ref;
+using automation::Report;
 using automation::S_OK;
 using automation::Status;
 
@@ -41,13 +43,6 @@ int16_t PinNumberOf(GpioNames name, AC97CodecID chip) {
     default:
       return -1;
   }
-}
-
-template <class T>
-Status Report(T field, T* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = field;
-  return S_OK;
 }
 
 }  // namespace
