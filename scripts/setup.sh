@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
 packages=(
-  cmake ninja-build g++ pkg-config python3 googletest libgtest-dev libgmock-dev libbenchmark-dev
+  cmake ninja-build ccache g++ pkg-config python3 googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 qt6-tools-dev qt6-l10n-tools
   nlohmann-json3-dev libsystemd-dev libasound2-dev alsa-utils sox libsqlite3-dev sqlite3
   dbus-daemon dbus-x11 libglib2.0-bin xvfb xauth fonts-dejavu-core
