@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// The bass manager. Creatable now; its members arrive with the signal-processing controls.
+// The bass manager; its members answer E_NOTIMPL.
 class BassMgr final : public automation::Object<IBassMgrDefaults> {};
 
 }  // namespace vexosrv

@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// The equalizer. Creatable now; its members arrive with the signal-processing controls.
+// The equalizer; its members answer E_NOTIMPL.
 class EQ final : public automation::Object<IEQDefaults> {};
 
 }  // namespace vexosrv

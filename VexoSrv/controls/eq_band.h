@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// One equalizer band. Creatable now; its members arrive with the signal-processing controls.
+// One equalizer band; its members answer E_NOTIMPL.
 class EQBand final : public automation::Object<IEQBandDefaults> {};
 
 }  // namespace vexosrv

@@ -13,7 +13,7 @@
 namespace vexosrv {
 
 // A preset manager: a settings key of its own plus named subordinate managers.
-// Loading and saving presets arrive with the signal-processing controls.
+// Its loading and saving members answer E_NOTIMPL.
 class PresetMgr final : public automation::Object<IPresetMgrDefaults> {
  public:
   // `owner` is not held: the owner holds its preset manager.

@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// S/PDIF settings. Creatable now; its members arrive with the signal-processing controls.
+// S/PDIF settings; its members answer E_NOTIMPL.
 class SPDIF final : public automation::Object<ISPDIFDefaults> {};
 
 }  // namespace vexosrv

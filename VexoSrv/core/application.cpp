@@ -3,15 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "VexoSrv/controls/preset_mgr.h"
-#include "VexoSrv/core/brv_registry.h"
-#include "VexoSrv/core/event_log.h"
 #include "VexoSrv/core/polling_timer.h"
-#include "VexoSrv/core/vexosrv_cp.h"
 #include "VexoSrv/hardware/codec.h"
-#include "VexoSrv/hardware/codecs.h"
-#include "VexoSrv/policies/policy_mgr.h"
-#include "VexoSrv/sensing/jacks.h"
 #include "automation/error_info.h"
 #include "automation/status.h"
 
@@ -26,15 +19,6 @@ using automation::S_OK;
 using automation::Status;
 
 namespace {
-
-Application* g_current = nullptr;
-
-template <class I, class C>
-Status GetChild(const Ref<C>& child, Ref<I>* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = Ref<I>(child.get());
-  return S_OK;
-}
 
 template <class T>
 Status GetField(T field, T* out) {
@@ -52,31 +36,37 @@ int32_t ClampPollingPeriod(int32_t ms) {
 
 Application::Application(ApplicationEnvironment environment)
     : env_(std::move(environment)),
+      context_(std::make_shared<EngineContext>(this)),
       driver_(env_.driver ? std::move(env_.driver) : std::make_unique<driver::CInterfaceBrivanorDriver>()),
+      registers_(*context_, driver_.get()),
       store_(env_.store ? env_.store : std::make_shared<settings::Store>()),
       factory_(env_.children ? env_.children : std::make_shared<ChildFactory>()) {
   trace_.SetFlags(traceFlags_);
   LoadPlatformSpeakerConfig();
-  g_current = this;
 }
 
 Application::~Application() {
   if (env_.timer != nullptr) env_.timer->SetPeriod(0);
   // Settings that were never loaded would overwrite the user's with defaults.
   if (initDone_ != 0) SaveSettingsToRegistry(kRegUser);
-  if (g_current == this) g_current = nullptr;
+  // Model objects a client still holds answer like a codec without a driver.
+  context_->Detach();
+  registers_.ForgetDriver();
   driver_.reset();
   ReleaseChildren();
 }
 
-Application* Application::Current() { return g_current; }
+int Application::Unreachable(uint32_t codecIndex) const {
+  if (dockSupport_ > 0 && dockPresent_ == 0 && codecIndex >= 1) return 1;
+  return driverPresent_ ? 0 : 2;
+}
 
 void Application::SendJackChange(int16_t codecIndex, int16_t jackIndex, JackSense newDev) {
-  if (cp_) cp_->SendJackChange(codecIndex, jackIndex, newDev);
+  if (VexoSrvCP* cp = connectionPoint()) cp->SendJackChange(codecIndex, jackIndex, newDev);
 }
 
 void Application::Record(LogID id, int32_t a1, int32_t a2, int32_t a3, int32_t a4) {
-  if (eventLog_) eventLog_->Record(id, a1, a2, a3, a4);
+  if (EventLog* log = eventLog()) log->Record(id, a1, a2, a3, a4);
 }
 
 // --- plain fields ---
@@ -170,11 +160,11 @@ Status Application::put_bConfigurationMode(int32_t value) {
     savedNotify_ = notify_;
     autoConfig_ = 0;
     notify_ = 0;
-    if (policyMgr_) policyMgr_->Trigger(kPolicyTriggerConfigurationMode, 1, 0);
+    if (PolicyMgr* policies = policyMgr()) policies->Trigger(kPolicyTriggerConfigurationMode, 1, 0);
   } else {
     autoConfig_ = savedAutoConfig_;
     notify_ = savedNotify_;
-    if (policyMgr_) policyMgr_->Trigger(kPolicyTriggerConfigurationMode, 0, 0);
+    if (PolicyMgr* policies = policyMgr()) policies->Trigger(kPolicyTriggerConfigurationMode, 0, 0);
   }
   return S_OK;
 }
@@ -199,20 +189,21 @@ Status Application::get_bExternalCenterLfeSwap(int32_t* value) {
   if (value == nullptr) return E_POINTER;
   int32_t notHandled = 1;
   int32_t answer = 0;
-  if (policyMgr_) policyMgr_->TriggerGetExtCenterLfeSwap(&notHandled, &answer);
+  if (PolicyMgr* policies = policyMgr()) policies->TriggerGetExtCenterLfeSwap(&notHandled, &answer);
   if (notHandled == 0) {
     *value = answer;
     return S_OK;
   }
-  if (!codecs_ || codecs_->size() == 0) return automation::Error(automation::E_FAIL, "There is no codec.");
-  return codecs_->at(0)->get_DACCSwap(value);
+  Codecs* all = codecs();
+  if (all == nullptr || all->size() == 0) return automation::Error(automation::E_FAIL, "There is no codec.");
+  return all->at(0)->get_DACCSwap(value);
 }
 
 Status Application::put_bExternalCenterLfeSwap(int32_t value) {
   int32_t notHandled = 1;
-  if (policyMgr_) policyMgr_->TriggerSetExtCenterLfeSwap(value, &notHandled);
-  if (notHandled != 0 && codecs_) {
-    for (const Ref<ICodec>& codec : *codecs_) codec->put_DACCSwap(value);
+  if (PolicyMgr* policies = policyMgr()) policies->TriggerSetExtCenterLfeSwap(value, &notHandled);
+  if (Codecs* all = codecs(); notHandled != 0 && all != nullptr) {
+    for (const Ref<ICodec>& codec : *all) codec->put_DACCSwap(value);
   }
   return S_OK;
 }
@@ -234,48 +225,50 @@ Status Application::put_AlternateDeviceEnable(JackSenseBitmaps value) {
 
 // --- children ---
 
-Status Application::get_Codecs(Ref<ICodecs>* value) { return GetChild(codecs_, value); }
-Status Application::get_EQ(Ref<IEQ>* value) { return GetChild(eq_, value); }
-Status Application::get_Osc(Ref<IOsc>* value) { return GetChild(osc_, value); }
-Status Application::get_WaveIn(Ref<IWaveIn>* value) { return GetChild(waveIn_, value); }
-Status Application::get_WaveOut(Ref<IWaveOut>* value) { return GetChild(waveOut_, value); }
-Status Application::get_BassMgr(Ref<IBassMgr>* value) { return GetChild(bassMgr_, value); }
-Status Application::get_Monitor(Ref<IMonitor>* value) { return GetChild(monitor_, value); }
-Status Application::get_VexoSrvCP(Ref<IVexoSrvCP>* value) { return GetChild(cp_, value); }
-Status Application::get_SPDIF(Ref<ISPDIF>* value) { return GetChild(spdif_, value); }
-Status Application::get_BrvRegistry(Ref<IBrvRegistry>* value) { return GetChild(registry_, value); }
-Status Application::get_MSMixer(Ref<IMSMixer>* value) { return GetChild(msMixer_, value); }
-Status Application::get_JSOsc(Ref<IJSOsc>* value) { return GetChild(jsOsc_, value); }
-Status Application::get_Jacks(Ref<IJacks>* value) { return GetChild(jacks_, value); }
-Status Application::get_EventLog(Ref<IEventLog>* value) { return GetChild(eventLog_, value); }
-Status Application::get_DeviceConfig(Ref<IDeviceConfig>* value) { return GetChild(deviceConfig_, value); }
-Status Application::get_PolicyMgr(Ref<IPolicyMgr>* value) { return GetChild(policyMgr_, value); }
-Status Application::get_PresetMgr(Ref<IPresetMgr>* value) { return GetChild(presetMgr_, value); }
-Status Application::get_JackSenseMgr(Ref<IJackSenseMgr>* value) { return GetChild(jackSenseMgr_, value); }
+Status Application::get_Codecs(Ref<ICodecs>* value) { return GetChild(Child::kCodecs, value); }
+Status Application::get_EQ(Ref<IEQ>* value) { return GetChild(Child::kEQ, value); }
+Status Application::get_Osc(Ref<IOsc>* value) { return GetChild(Child::kOsc, value); }
+Status Application::get_WaveIn(Ref<IWaveIn>* value) { return GetChild(Child::kWaveIn, value); }
+Status Application::get_WaveOut(Ref<IWaveOut>* value) { return GetChild(Child::kWaveOut, value); }
+Status Application::get_BassMgr(Ref<IBassMgr>* value) { return GetChild(Child::kBassMgr, value); }
+Status Application::get_Monitor(Ref<IMonitor>* value) { return GetChild(Child::kMonitor, value); }
+Status Application::get_VexoSrvCP(Ref<IVexoSrvCP>* value) { return GetChild(Child::kVexoSrvCP, value); }
+Status Application::get_SPDIF(Ref<ISPDIF>* value) { return GetChild(Child::kSPDIF, value); }
+Status Application::get_BrvRegistry(Ref<IBrvRegistry>* value) { return GetChild(Child::kBrvRegistry, value); }
+Status Application::get_MSMixer(Ref<IMSMixer>* value) { return GetChild(Child::kMSMixer, value); }
+Status Application::get_JSOsc(Ref<IJSOsc>* value) { return GetChild(Child::kJSOsc, value); }
+Status Application::get_Jacks(Ref<IJacks>* value) { return GetChild(Child::kJacks, value); }
+Status Application::get_EventLog(Ref<IEventLog>* value) { return GetChild(Child::kEventLog, value); }
+Status Application::get_DeviceConfig(Ref<IDeviceConfig>* value) { return GetChild(Child::kDeviceConfig, value); }
+Status Application::get_PolicyMgr(Ref<IPolicyMgr>* value) { return GetChild(Child::kPolicyMgr, value); }
+Status Application::get_PresetMgr(Ref<IPresetMgr>* value) { return GetChild(Child::kPresetMgr, value); }
+Status Application::get_JackSenseMgr(Ref<IJackSenseMgr>* value) { return GetChild(Child::kJackSenseMgr, value); }
 
-// The oscillator feeding the wave output arrives with the sound streams.
+// The oscillator and the wave output have no stream to join while their members
+// answer E_NOTIMPL.
 Status Application::ConnectOscToWaveOut() { return S_OK; }
 
 // --- events and logging ---
 
 Status Application::Trace(const std::string& message) {
-  if (cp_) cp_->SendTraceMessage(message);
+  if (VexoSrvCP* cp = connectionPoint()) cp->SendTraceMessage(message);
   return S_OK;
 }
 
 Status Application::LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) {
-  if (eventLog_) eventLog_->LogEvent(id, arg1, arg2, arg3, arg4);
+  if (EventLog* log = eventLog()) log->LogEvent(id, arg1, arg2, arg3, arg4);
   return S_OK;
 }
 
 Status Application::LogEventReturnTimestamp(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4,
                                             int32_t* timestamp) {
   if (timestamp == nullptr) return E_POINTER;
-  if (!eventLog_) {
+  EventLog* log = eventLog();
+  if (log == nullptr) {
     *timestamp = 0;
     return S_OK;
   }
-  return eventLog_->LogEventReturnTimestamp(id, arg1, arg2, arg3, arg4, timestamp);
+  return log->LogEventReturnTimestamp(id, arg1, arg2, arg3, arg4, timestamp);
 }
 
 Status Application::SendAlertEvent(eAlertType Type, int32_t SubType, int32_t Flags) {

@@ -7,8 +7,18 @@
 #include <string_view>
 
 #include "VexoSrv/VexoSrv_interfaces.h"
+#include "VexoSrv/controls/preset_mgr.h"
+#include "VexoSrv/core/application_children.h"
 #include "VexoSrv/core/application_environment.h"
+#include "VexoSrv/core/brv_registry.h"
+#include "VexoSrv/core/engine_context.h"
+#include "VexoSrv/core/event_log.h"
 #include "VexoSrv/core/trace_filter.h"
+#include "VexoSrv/core/vexosrv_cp.h"
+#include "VexoSrv/hardware/codecs.h"
+#include "VexoSrv/hardware/register_access.h"
+#include "VexoSrv/policies/policy_mgr.h"
+#include "VexoSrv/sensing/jacks.h"
 #include "automation/object.h"
 #include "automation/ref.h"
 
@@ -16,8 +26,8 @@ namespace vexosrv {
 
 // The root of the object model: one per process, shared by every client. It owns
 // the driver channel, creates and holds every child, runs the polling tick, watches
-// the driver and keeps the system-wide settings. Children reach it through
-// Current(), valid from construction until the final release.
+// the driver and keeps the system-wide settings. Its subsystems reach it only
+// through the context it hands them (context()).
 class Application final : public automation::Object<IApplication> {
  public:
   // Reported by Version once Init has completed; clients only compare it with 0.
@@ -33,20 +43,18 @@ class Application final : public automation::Object<IApplication> {
   // then of the children in reverse creation order.
   ~Application() override;
 
-  // The process's Application, or null.
-  static Application* Current();
-
-  // --- operations for the other server objects ---
+  // --- operations for the server process and the context ---
   void Tick();
   void SendJackChange(int16_t codecIndex, int16_t jackIndex, JackSense newDev);
-  // Answers 0 when nothing can be read; every exit is recorded in the event log.
-  uint16_t ReadPagedRegister(uint32_t codecIndex, uint8_t page, uint16_t reg);
-  // Returns the value read back after the write, 0 when nothing was written.
-  uint16_t WritePagedRegister(uint32_t codecIndex, uint8_t page, uint16_t reg, uint16_t value, bool extraWrite);
-  // `pageRegister`: page in bits 8..10, register below. The field is bits lowBit..highBit.
-  uint16_t MaskedWrite(uint32_t codecIndex, uint32_t pageRegister, uint16_t value, int lowBit, int highBit,
-                       bool extraWrite);
-  uint16_t MaskedRead(uint32_t codecIndex, uint32_t pageRegister, int lowBit, int highBit);
+  // Codec registers through the driver; every paged access is in the event log.
+  RegisterAccess& registers() { return registers_; }
+  // Why codec `codecIndex` cannot be reached: 0 it can, 1 its dock is away, 2 no driver.
+  int Unreachable(uint32_t codecIndex) const;
+  // One record in the event log, when there is one.
+  void Record(LogID id, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
+  // The services every subsystem gets; it outlives the Application and then
+  // answers like a codec without a driver.
+  const std::shared_ptr<EngineContext>& context() const { return context_; }
   // The stored 32-bit value, or -1 with *missing set when there is none.
   int32_t ReadSetting(RegistrySelect rs, std::string_view key, std::string_view name, bool* missing = nullptr);
   // Number type for size 4, raw bytes otherwise; 0 on success, -1 on failure.
@@ -57,14 +65,21 @@ class Application final : public automation::Object<IApplication> {
 
   driver::CInterfaceBrivanorDriver* driverChannel() { return driver_.get(); }
   TraceFilter& traceFilter() { return trace_; }
-  EventLog* eventLog() const { return eventLog_.get(); }
-  Codecs* codecs() const { return codecs_.get(); }
-  Jacks* jacks() const { return jacks_.get(); }
-  PolicyMgr* policyMgr() const { return policyMgr_.get(); }
-  PresetMgr* presetMgr() const { return presetMgr_.get(); }
-  VexoSrvCP* connectionPoint() const { return cp_.get(); }
-  BrvRegistry* brvRegistry() const { return registry_.get(); }
+  // A child as its own class or one of its interfaces; null when it does not
+  // exist (yet) or is not a T.
+  template <class T>
+  T* child(Child which) const {
+    return dynamic_cast<T*>(children_[static_cast<size_t>(which)].get());
+  }
+  EventLog* eventLog() const { return child<EventLog>(Child::kEventLog); }
+  Codecs* codecs() const { return child<Codecs>(Child::kCodecs); }
+  Jacks* jacks() const { return child<Jacks>(Child::kJacks); }
+  PolicyMgr* policyMgr() const { return child<PolicyMgr>(Child::kPolicyMgr); }
+  PresetMgr* presetMgr() const { return child<PresetMgr>(Child::kPresetMgr); }
+  VexoSrvCP* connectionPoint() const { return child<VexoSrvCP>(Child::kVexoSrvCP); }
+  BrvRegistry* brvRegistry() const { return child<BrvRegistry>(Child::kBrvRegistry); }
   bool driverPresent() const { return driverPresent_; }
+  bool digitalModel() const { return digitalModel_; }
   bool initDone() const { return initDone_ != 0; }
   int32_t dockSupport() const { return dockSupport_; }
   bool dockPresent() const { return dockPresent_ != 0; }
@@ -143,6 +158,7 @@ class Application final : public automation::Object<IApplication> {
  private:
   // Init's steps beyond the fields (application_init.cpp).
   automation::Status CreateChildren();
+  automation::Ref<automation::IDispatch> MakeChild(Child which);
   void FindDriverKey();
   void CreateCodecs();
   void CreatePresetMgr();
@@ -150,22 +166,30 @@ class Application final : public automation::Object<IApplication> {
   void ReleaseChildren();
   // The driver check of every tick.
   void CheckDriver();
-  // BIOS status word; the driver channel's error number when the request fails.
-  int ReadBiosWord(uint16_t* word);
-  // Settings of the per-jack keys and the jack-driven policy triggers; the jacks
-  // themselves load and save them once they exist.
+  // A child for an IApplication getter: the caller gets its own reference.
+  template <class I>
+  automation::Status GetChild(Child which, automation::Ref<I>* out) const {
+    if (out == nullptr) return automation::E_POINTER;
+    *out = automation::Ref<I>(child<I>(which));
+    return automation::S_OK;
+  }
+  // Settings of the per-jack keys and the jack-driven policy triggers: steps of
+  // the settings load and save that the jacks carry out (empty while a jack
+  // holds only its identity).
   void LoadJackSettings(RegistrySelect rs);
   void SaveJackSettings(RegistrySelect rs);
   void TriggerJackConfigPolicies();
-  // Hooks owned by subsystems that have not landed yet.
+  // Steps that belong to the sound streams and the jacks (empty while those
+  // objects answer E_NOTIMPL).
   void PlayWakeUpSilence();
   void RetaskJacksForSpeakerConfig(eSpkrConfigs config);
   void LoadPlatformSpeakerConfig();
   void SavePlatformSpeakerConfig();
-  void Record(LogID id, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 
   ApplicationEnvironment env_;
+  std::shared_ptr<EngineContext> context_;
   std::unique_ptr<driver::CInterfaceBrivanorDriver> driver_;
+  RegisterAccess registers_;
   std::shared_ptr<settings::Store> store_;
   std::shared_ptr<ChildFactory> factory_;
   TraceFilter trace_;
@@ -195,25 +219,8 @@ class Application final : public automation::Object<IApplication> {
   int32_t savedAutoConfig_ = 1;
   uint32_t platformSpeakerConfig_;
 
-  // Children, in creation order.
-  automation::Ref<Codecs> codecs_;
-  automation::Ref<IEQ> eq_;
-  automation::Ref<IBassMgr> bassMgr_;
-  automation::Ref<IMonitor> monitor_;
-  automation::Ref<IOsc> osc_;
-  automation::Ref<IWaveIn> waveIn_;
-  automation::Ref<IWaveOut> waveOut_;
-  automation::Ref<VexoSrvCP> cp_;
-  automation::Ref<ISPDIF> spdif_;
-  automation::Ref<BrvRegistry> registry_;
-  automation::Ref<IMSMixer> msMixer_;
-  automation::Ref<EventLog> eventLog_;
-  automation::Ref<Jacks> jacks_;
-  automation::Ref<IDeviceConfig> deviceConfig_;
-  automation::Ref<PolicyMgr> policyMgr_;
-  automation::Ref<IJSOsc> jsOsc_;
-  automation::Ref<IJackSenseMgr> jackSenseMgr_;
-  automation::Ref<PresetMgr> presetMgr_;
+  // Children, in Child order.
+  std::array<automation::Ref<automation::IDispatch>, kChildCount> children_;
 };
 
 }  // namespace vexosrv

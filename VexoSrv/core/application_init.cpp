@@ -1,15 +1,8 @@
 // Init, the polling tick with its driver check, and the children's lifetime.
 #include <string>
 
-#include "VexoSrv/controls/preset_mgr.h"
 #include "VexoSrv/core/application.h"
-#include "VexoSrv/core/brv_registry.h"
-#include "VexoSrv/core/event_log.h"
-#include "VexoSrv/core/vexosrv_cp.h"
 #include "VexoSrv/hardware/codec.h"
-#include "VexoSrv/hardware/codecs.h"
-#include "VexoSrv/policies/policy_mgr.h"
-#include "VexoSrv/sensing/jacks.h"
 #include "automation/error_info.h"
 #include "automation/status.h"
 #include "driver/command_set.h"
@@ -24,14 +17,6 @@ using automation::Status;
 namespace {
 
 constexpr int kJackKeys = 10;
-
-// Keeps a made child; a failed one leaves the earlier child in place.
-template <class T>
-bool Made(Ref<T>& slot, Ref<T> made) {
-  if (!made) return false;
-  slot = std::move(made);
-  return true;
-}
 
 }  // namespace
 
@@ -56,7 +41,7 @@ Status Application::Init() {
   if (!missing) dockSupport_ = dockSupport;
 
   CreateCodecs();
-  if (bassMgr_) bassMgr_->Init();
+  if (auto* bass = child<IBassMgr>(Child::kBassMgr)) bass->Init();
 
   uint32_t bands = 0;
   if (driverPresent_) {
@@ -64,60 +49,36 @@ Status Application::Init() {
     driver::WordBlock out{};
     if (driver_->SendRequest(driver::IOCTL_NUM_EQ_BANDS, in, out) == 0) bands = driver::ParseWord(out).value_or(0);
   }
-  if (eq_) eq_->Init(static_cast<int16_t>(bands));
+  if (auto* eq = child<IEQ>(Child::kEQ)) eq->Init(static_cast<int16_t>(bands));
 
   CreatePresetMgr();
   LoadJackIdentities(kRegUserThenHKLM);
   LoadSettingsFromRegistry(kRegUserThenHKLM);
-  if (msMixer_) msMixer_->Init();
-  if (monitor_) monitor_->Init();
+  if (auto* mixer = child<IMSMixer>(Child::kMSMixer)) mixer->Init();
+  if (auto* monitor = child<IMonitor>(Child::kMonitor)) monitor->Init();
 
   version_ = kBuildNumber;
   initDone_ = 1;
   return S_OK;
 }
 
+Ref<automation::IDispatch> Application::MakeChild(Child which) {
+  return factory_->Make(which, ChildSupplies{context_, store_});
+}
+
 Status Application::CreateChildren() {
-  auto fail = [](const char* text) { return automation::Error(DISP_E_EXCEPTION, text); };
-  if (!Made(codecs_, factory_->MakeCodecs())) return fail("Error creating Codecs collection");
-  if (!Made(eq_, factory_->MakeEQ())) return fail("Error creating EQ object");
-  if (!Made(bassMgr_, factory_->MakeBassMgr())) return fail("Error creating bass manager object");
-  if (!Made(monitor_, factory_->MakeMonitor())) return fail("Error creating input monitor object");
-  if (!Made(osc_, factory_->MakeOsc())) return fail("Error creating Osc object");
-  if (!Made(waveIn_, factory_->MakeWaveIn())) return fail("Error creating WaveIn object");
-  if (!Made(waveOut_, factory_->MakeWaveOut())) return fail("Error creating WaveOut object");
-  if (!Made(cp_, factory_->MakeVexoSrvCP())) return fail("Error creating ConnectionPoint object");
-  if (!Made(spdif_, factory_->MakeSPDIF())) return fail("Error creating SPDIF object");
-  if (!Made(registry_, factory_->MakeBrvRegistry(store_))) return fail("Error creating BrvRegistry object");
-  if (!Made(msMixer_, factory_->MakeMSMixer())) return fail("Error creating MSMixer object");
-  if (!Made(eventLog_, factory_->MakeEventLog())) return fail("Error creating EventLog object");
-  if (!Made(jacks_, factory_->MakeJacks())) return fail("Error creating new Jacks collection");
-  if (!Made(deviceConfig_, factory_->MakeDeviceConfig())) return fail("Error creating new DeviceConfig object");
-  if (!Made(policyMgr_, factory_->MakePolicyMgr())) return fail("Error creating new PolicyMgr object");
-  if (!Made(jsOsc_, factory_->MakeJSOsc())) return fail("Error creating new JSOsc object");
-  if (!Made(jackSenseMgr_, factory_->MakeJackSenseMgr())) return fail("Error creating new JackSenseMgr object");
+  for (const ChildRow& row : ChildTable()) {
+    if (row.which == Child::kPresetMgr) continue;  // made once the managers it walks exist
+    // A child that cannot be made leaves the one made by an earlier Init in place.
+    Ref<automation::IDispatch> made = MakeChild(row.which);
+    if (!made) return automation::Error(DISP_E_EXCEPTION, row.creationError);
+    children_[static_cast<size_t>(row.which)] = std::move(made);
+  }
   return S_OK;
 }
 
 void Application::ReleaseChildren() {
-  presetMgr_.reset();
-  jackSenseMgr_.reset();
-  jsOsc_.reset();
-  policyMgr_.reset();
-  deviceConfig_.reset();
-  jacks_.reset();
-  eventLog_.reset();
-  msMixer_.reset();
-  registry_.reset();
-  spdif_.reset();
-  cp_.reset();
-  waveOut_.reset();
-  waveIn_.reset();
-  osc_.reset();
-  monitor_.reset();
-  bassMgr_.reset();
-  eq_.reset();
-  codecs_.reset();
+  for (auto slot = children_.rbegin(); slot != children_.rend(); ++slot) slot->reset();
 }
 
 void Application::FindDriverKey() {
@@ -142,14 +103,15 @@ void Application::CreateCodecs() {
   const int placeholders = (reported == 0 ? 1 : 0) + (reported < 2 && dockSupport_ > 0 ? 1 : 0);
   if (dockSupport_ == 1 && reported == 2) dockPresent_ = 1;
 
-  Ref<Codec> first = factory_->MakeCodec();
+  Codecs* all = codecs();
+  Ref<Codec> first = factory_->MakeCodec(context_);
   if (!first) return;
-  codecs_->Add(first.get());
+  all->Add(first.get());
   first->Init(0);
   for (int i = 1; i < reported + placeholders; ++i) {
-    Ref<Codec> codec = factory_->MakeCodec();
+    Ref<Codec> codec = factory_->MakeCodec(context_);
     if (!codec) continue;
-    codecs_->Add(codec.get());
+    all->Add(codec.get());
     if (i == 1 && placeholders > 0) {
       codec->put_Disconnected(discUndocked);
       dockPresent_ = 0;
@@ -159,59 +121,62 @@ void Application::CreateCodecs() {
 }
 
 void Application::CreatePresetMgr() {
-  presetMgr_.reset();
-  Ref<PresetMgr> manager = factory_->MakePresetMgr();
+  Ref<automation::IDispatch>& slot = children_[static_cast<size_t>(Child::kPresetMgr)];
+  slot.reset();
+  Ref<PresetMgr> manager = automation::RefCast<PresetMgr>(MakeChild(Child::kPresetMgr));
   if (!manager) {
-    automation::SetErrorInfo("Error creating PresetMgr");
+    automation::SetErrorInfo(ChildInfo(Child::kPresetMgr).creationError);
     return;
   }
   manager->Init("Presets\\Application", this);
   Ref<IPresetMgr> subordinate;
-  if (bassMgr_ && automation::Succeeded(bassMgr_->get_PresetMgr(&subordinate)) && subordinate) {
+  auto* bass = child<IBassMgr>(Child::kBassMgr);
+  if (bass != nullptr && automation::Succeeded(bass->get_PresetMgr(&subordinate)) && subordinate) {
     manager->AddSubordinatePresetMgr(subordinate.get(), "BassMgr");
   }
   subordinate.reset();
-  if (eq_ && automation::Succeeded(eq_->get_PresetMgr(&subordinate)) && subordinate) {
+  auto* eq = child<IEQ>(Child::kEQ);
+  if (eq != nullptr && automation::Succeeded(eq->get_PresetMgr(&subordinate)) && subordinate) {
     manager->AddSubordinatePresetMgr(subordinate.get(), "EQ");
   }
-  presetMgr_ = std::move(manager);
+  slot = std::move(manager);
 }
 
 void Application::LoadJackIdentities(RegistrySelect rs) {
-  if (!jacks_) return;
-  while (jacks_->size() > 0) jacks_->Remove(static_cast<int32_t>(jacks_->size() - 1));
+  Jacks* all = jacks();
+  if (all == nullptr) return;
+  while (all->size() > 0) all->Remove(static_cast<int32_t>(all->size() - 1));
   for (int i = 0; i < kJackKeys; ++i) {
     const std::string key = "JackSense2\\Jack" + std::to_string(i + 1);
     bool missing = false;
     const int32_t pinIndex = ReadSetting(rs, key, "PinIndex", &missing);
     if (missing) continue;
     Ref<IJack> jack = factory_->MakeJack();
-    if (!jack || automation::Failed(jacks_->Add(jack.get()))) continue;
+    if (!jack || automation::Failed(all->Add(jack.get()))) continue;
     int32_t parent = ReadSetting(rs, key, "ParentCodecIndex", &missing);
     if (missing) parent = 0;
     jack->Init(static_cast<int16_t>(i), static_cast<AC97FunctionCode>(pinIndex), static_cast<int16_t>(parent));
   }
 }
 
-// The wake-up silence needs the sound-playback back end; until it exists there is
-// nothing to play through.
+// The wake-up silence plays through the wave output, which answers E_NOTIMPL.
 void Application::PlayWakeUpSilence() {}
 
 void Application::Tick() {
-  if (version_ != kBuildNumber || pollingPeriod_ == 0 || Current() != this) return;
-  if (jsOsc_) jsOsc_->TimerCallback(pollingPeriod_);
+  if (version_ != kBuildNumber || pollingPeriod_ == 0) return;
+  if (auto* jsOsc = child<IJSOsc>(Child::kJSOsc)) jsOsc->TimerCallback(pollingPeriod_);
   CheckDriver();
-  if (jackSenseMgr_) jackSenseMgr_->TimerCallback(pollingPeriod_);
+  if (auto* manager = child<IJackSenseMgr>(Child::kJackSenseMgr)) manager->TimerCallback(pollingPeriod_);
 }
 
 void Application::CheckDriver() {
   const bool answers = QueryDriverVersion() > 0;
   if (answers && !driverPresent_) {
     driverPresent_ = true;
-    if (cp_) cp_->SendTerminated(kDriverRestarted);
+    if (VexoSrvCP* cp = connectionPoint()) cp->SendTerminated(kDriverRestarted);
   } else if (!answers && driverPresent_) {
     driverPresent_ = false;
-    if (cp_) cp_->SendTerminated(kDriverTerminated);
+    if (VexoSrvCP* cp = connectionPoint()) cp->SendTerminated(kDriverTerminated);
   }
 }
 

@@ -4,9 +4,6 @@
 #include <string>
 
 #include "VexoSrv/core/application.h"
-#include "VexoSrv/core/brv_registry.h"
-#include "VexoSrv/core/vexosrv_cp.h"
-#include "VexoSrv/policies/policy_mgr.h"
 #include "automation/error_info.h"
 #include "automation/status.h"
 #include "settings/value.h"
@@ -45,17 +42,19 @@ constexpr uint32_t kDefaultSpeakerConfig = Pack(kStereo, kGeometryWide);
 
 int32_t Application::ReadSetting(RegistrySelect rs, std::string_view key, std::string_view name, bool* missing) {
   int32_t value = -1;
-  const bool found =
-      registry_ && registry_->store().GetValue(rs, key, name, settings::kTypeNumber, &value, 4) == settings::Store::kSuccess;
+  BrvRegistry* registry = brvRegistry();
+  const bool found = registry != nullptr &&
+                     registry->store().GetValue(rs, key, name, settings::kTypeNumber, &value, 4) == settings::Store::kSuccess;
   if (missing != nullptr) *missing = !found;
   return found ? value : -1;
 }
 
 int32_t Application::WriteSetting(RegistrySelect rs, std::string_view key, std::string_view name, int32_t value,
                                   int32_t size) {
-  if (!registry_) return settings::Store::kFailure;
+  BrvRegistry* registry = brvRegistry();
+  if (registry == nullptr) return settings::Store::kFailure;
   const int32_t type = size == 4 ? settings::kTypeNumber : settings::kTypeBytes;
-  return registry_->store().SetValue(rs, key, name, type, value, size);
+  return registry->store().SetValue(rs, key, name, type, value, size);
 }
 
 Status Application::LoadSettingsFromRegistry(RegistrySelect rs) {
@@ -75,15 +74,15 @@ Status Application::LoadSettingsFromRegistry(RegistrySelect rs) {
   read("PollingPeriodDuringSense", [&](int32_t v) { put_PollingPeriodDuringSense(v); });
   read("DigitalModel", [&](int32_t v) { digitalModel_ = v != 0; });
   read("DisableAnalogMixer", [&](int32_t v) { digitalModel_ = v != 0; });
-  if (jsOsc_) {
-    read("JSOscFreq", [&](int32_t v) { jsOsc_->put_Frequency(v); });
-    read("JSOscGainLinearx1000", [&](int32_t v) { jsOsc_->put_GainLinear(v); });
-    read("JSOscDelay", [&](int32_t v) { jsOsc_->put_StartUpDelay(v); });
+  if (auto* jsOsc = child<IJSOsc>(Child::kJSOsc)) {
+    read("JSOscFreq", [&](int32_t v) { jsOsc->put_Frequency(v); });
+    read("JSOscGainLinearx1000", [&](int32_t v) { jsOsc->put_GainLinear(v); });
+    read("JSOscDelay", [&](int32_t v) { jsOsc->put_StartUpDelay(v); });
   }
   read("JacksNotConfigurable", [&](int32_t v) { jacksNotConfigurable_ = v != 0; });
   LoadJackSettings(rs);
-  if (policyMgr_) {
-    policyMgr_->LoadSettingsFromRegistry();
+  if (PolicyMgr* policies = policyMgr()) {
+    policies->LoadSettingsFromRegistry();
     TriggerJackConfigPolicies();
   }
   read("ExternalCenterLfeSwap", [&](int32_t v) {
@@ -103,7 +102,9 @@ Status Application::SaveSettingsToRegistry(RegistrySelect rs) {
   write("PollingPeriod", pollingPeriod_);
   write("PollingPeriodDuringSense", pollingPeriodDuringSense_);
   write("DisableAnalogMixer", digitalModel_ ? 1 : 0);
-  if (jsOsc_ && automation::Succeeded(jsOsc_->get_Frequency(&value))) write("JSOscFreq", value);
+  if (auto* jsOsc = child<IJSOsc>(Child::kJSOsc); jsOsc != nullptr && automation::Succeeded(jsOsc->get_Frequency(&value))) {
+    write("JSOscFreq", value);
+  }
   write("DockSupport", dockSupport_);
   write("JacksNotConfigurable", jacksNotConfigurable_ ? 1 : 0);
   write("NumSpkrSetups", numSpkrSetups_);
@@ -117,25 +118,25 @@ Status Application::SaveSettingsToRegistry(RegistrySelect rs) {
 }
 
 // The per-jack values belong to the jacks, which load and save them under their
-// own keys once jack sensing exists; until then a jack holds only its identity.
+// own keys; a jack that holds only its identity has none.
 void Application::LoadJackSettings(RegistrySelect) {}
 void Application::SaveJackSettings(RegistrySelect) {}
 void Application::TriggerJackConfigPolicies() {}
 
 Status Application::RestoreDefaults() {
   bool failed = true;
-  if (registry_) {
+  if (BrvRegistry* registry = brvRegistry()) {
     const std::string key = std::string(settings::Store::kProductKey) + "\\" + kJackSense;
-    failed = registry_->store().userTree().DeleteTree(key) == settings::SettingsTree::Outcome::kFailed;
+    failed = registry->store().userTree().DeleteTree(key) == settings::SettingsTree::Outcome::kFailed;
   }
   LoadSettingsFromRegistry(kRegHKLM);
   return failed ? automation::STG_E_UNKNOWN : S_OK;
 }
 
 Status Application::RestoreUserSettings() {
-  if (spdif_) spdif_->RestoreUserSettings();
-  if (eq_) eq_->LoadSettingsFromRegistry(kRegUserThenDriver);
-  if (cp_) cp_->SendSettingsChanged(0);
+  if (auto* spdif = child<ISPDIF>(Child::kSPDIF)) spdif->RestoreUserSettings();
+  if (auto* eq = child<IEQ>(Child::kEQ)) eq->LoadSettingsFromRegistry(kRegUserThenDriver);
+  if (VexoSrvCP* cp = connectionPoint()) cp->SendSettingsChanged(0);
   return S_OK;
 }
 
@@ -191,8 +192,8 @@ Status Application::put_SpeakerConfig(int32_t value) {
   return S_OK;
 }
 
-// Retasking the jacks for a speaker setup is the jacks' own algorithm; it runs
-// from here once jacks can be configured.
+// Retasking the jacks for a speaker setup is the jacks' own algorithm; a jack
+// that holds only its identity cannot be retasked.
 void Application::RetaskJacksForSpeakerConfig(eSpkrConfigs) {}
 
 }  // namespace vexosrv

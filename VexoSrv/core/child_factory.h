@@ -3,46 +3,25 @@
 #include <memory>
 
 #include "VexoSrv/VexoSrv_interfaces.h"
-#include "VexoSrv/controls/preset_mgr.h"
-#include "VexoSrv/core/brv_registry.h"
-#include "VexoSrv/core/event_log.h"
-#include "VexoSrv/core/vexosrv_cp.h"
-#include "VexoSrv/hardware/codec.h"
-#include "VexoSrv/hardware/codecs.h"
-#include "VexoSrv/policies/policy_mgr.h"
-#include "VexoSrv/sensing/jacks.h"
+#include "VexoSrv/core/application_children.h"
 #include "automation/ref.h"
-#include "settings/store.h"
 
 namespace vexosrv {
 
-// Makes the Application's children. The Application asks for each one by itself
-// so a child that cannot be made fails only its own step; tests substitute a
-// factory to provoke those failures. A null result means "could not create".
+class Codec;
+class HardwareContext;
+
+// Makes the Application's children, its codecs and its jacks. The Application
+// asks for each child by itself so a child that cannot be made fails only its
+// own step; tests substitute a factory to provoke those failures or to record
+// what a child is asked. A null result means "could not create".
 class ChildFactory {
  public:
   virtual ~ChildFactory() = default;
 
-  virtual automation::Ref<Codecs> MakeCodecs();
-  virtual automation::Ref<IEQ> MakeEQ();
-  virtual automation::Ref<IBassMgr> MakeBassMgr();
-  virtual automation::Ref<IMonitor> MakeMonitor();
-  virtual automation::Ref<IOsc> MakeOsc();
-  virtual automation::Ref<IWaveIn> MakeWaveIn();
-  virtual automation::Ref<IWaveOut> MakeWaveOut();
-  virtual automation::Ref<VexoSrvCP> MakeVexoSrvCP();
-  virtual automation::Ref<ISPDIF> MakeSPDIF();
-  virtual automation::Ref<BrvRegistry> MakeBrvRegistry(std::shared_ptr<settings::Store> store);
-  virtual automation::Ref<IMSMixer> MakeMSMixer();
-  virtual automation::Ref<EventLog> MakeEventLog();
-  virtual automation::Ref<Jacks> MakeJacks();
-  virtual automation::Ref<IDeviceConfig> MakeDeviceConfig();
-  virtual automation::Ref<PolicyMgr> MakePolicyMgr();
-  virtual automation::Ref<IJSOsc> MakeJSOsc();
-  virtual automation::Ref<IJackSenseMgr> MakeJackSenseMgr();
-
-  virtual automation::Ref<PresetMgr> MakePresetMgr();
-  virtual automation::Ref<Codec> MakeCodec();
+  // By default the child's row of the children table makes it.
+  virtual automation::Ref<automation::IDispatch> Make(Child which, const ChildSupplies& supplies);
+  virtual automation::Ref<Codec> MakeCodec(std::shared_ptr<HardwareContext> context);
   virtual automation::Ref<IJack> MakeJack();
 };
 

@@ -1,7 +1,7 @@
 #include "VexoSrv/core/class_factory.h"
 
-#include <string>
-#include <unordered_map>
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "VexoSrv/VexoSrv_dispatch.h"
@@ -42,6 +42,7 @@
 #include "VexoSrv/streams/osc.h"
 #include "VexoSrv/streams/wave_in.h"
 #include "VexoSrv/streams/wave_out.h"
+#include "automation/text_case.h"
 
 namespace vexosrv {
 
@@ -51,89 +52,109 @@ using automation::Ref;
 
 namespace {
 
-std::function<ApplicationEnvironment()>& EnvironmentProvider() {
-  static std::function<ApplicationEnvironment()> provider;
-  return provider;
+using Creator = Ref<IDispatch> (*)(const std::shared_ptr<EngineContext>& context);
+
+template <class T>
+Ref<IDispatch> Make(const std::shared_ptr<EngineContext>&) {
+  return MakeRef<T>();
 }
 
-Ref<IDispatch> MakeApplication() {
-  if (Application* current = Application::Current()) return Ref<IDispatch>(current);
-  const auto& provider = EnvironmentProvider();
-  return MakeRef<Application>(provider ? provider() : ApplicationEnvironment{});
+// Objects of the hardware model work on their owner's registers.
+template <class T>
+Ref<IDispatch> MakeOnHardware(const std::shared_ptr<EngineContext>& context) {
+  return MakeRef<T>(context);
 }
 
-template <class T, class... Args>
-Ref<IDispatch> Make(Args... args) {
-  return MakeRef<T>(args...);
+template <ePolicy id>
+Ref<IDispatch> MakePolicy(const std::shared_ptr<EngineContext>&) {
+  return MakeRef<Policy>(id);
 }
 
-using Creator = Ref<IDispatch> (*)();
+struct CreatorEntry {
+  std::string_view name;
+  Creator create;
+};
 
-const std::unordered_map<std::string_view, Creator>& Creators() {
-  static const std::unordered_map<std::string_view, Creator> creators = {
-      {"Application", &MakeApplication},
-      {"Codecs", &Make<Codecs>},
-      {"Codec", &Make<Codec>},
-      {"Jacks", &Make<Jacks>},
-      {"Jack", &Make<Jack>},
-      {"Osc", &Make<Osc>},
-      {"WaveOut", &Make<WaveOut>},
-      {"WaveIn", &Make<WaveIn>},
-      {"EQ", &Make<EQ>},
-      {"EQBands", &Make<EQBands>},
-      {"EQBand", &Make<EQBand>},
-      {"MSMixer", &Make<MSMixer>},
-      {"BassMgr", &Make<BassMgr>},
-      {"Pin", &Make<Pin>},
-      {"Pins", &Make<Pins>},
-      {"channel", &Make<Channel>},
-      {"Channels", &Make<Channels>},
-      {"GPIO", &Make<GPIO>},
-      {"GPIOs", &Make<GPIOs>},
-      {"Monitor", &Make<Monitor>},
-      {"VexoSrvCP", &Make<VexoSrvCP>},
-      {"SPDIF", &Make<SPDIF>},
-      {"BrvRegistry", &Make<BrvRegistry>},
-      {"MixerDestLines", &Make<MixerDestLines>},
-      {"MixerDestLine", &Make<MixerDestLine>},
-      {"MixerSourceLine", &Make<MixerSourceLine>},
-      {"MixerSourceLines", &Make<MixerSourceLines>},
-      {"MixerLineControls", &Make<MixerLineControls>},
-      {"MixerControl", &Make<MixerControl>},
-      {"EventLog", &Make<EventLog>},
-      {"DeviceConfig", &Make<DeviceConfig>},
-      {"PolicyMgr", &Make<PolicyMgr>},
-      {"PresetMgr", &Make<PresetMgr>},
-      {"Policies", &Make<Policies>},
-      {"PolicyHPMuteSpkrs", [] { return Make<Policy>(kPolicyHPMuteSpkrs); }},
-      {"PolicyJackInsertMuteSpkrs", [] { return Make<Policy>(kPolicyJackInsertMuteSpkrs); }},
-      {"PolicyDefaultBassMgmt", [] { return Make<Policy>(kPolicyDefaultBassMgmt); }},
-      {"PolicySpkrMuteSpkrs", [] { return Make<Policy>(kPolicySpkrMuteSpkrs); }},
-      {"PolicyOnly1Input", [] { return Make<Policy>(kPolicyOnly1Input); }},
-      {"PolicyMicInsertSelect", [] { return Make<Policy>(kPolicyMicInsertSelect); }},
-      {"PolicyConfigurator", [] { return Make<Policy>(kPolicyConfigurator); }},
-      {"PolicyMRPC", [] { return Make<Policy>(kPolicyMRPC); }},
-      {"JSOsc", &Make<JSOsc>},
-      {"JackSenseMgr", &Make<JackSenseMgr>},
-  };
-  return creators;
-}
+// Names as the type library spells them; lookups ignore case.
+constexpr std::array kCreators{
+    CreatorEntry{"Codecs", &Make<Codecs>},
+    CreatorEntry{"Codec", &MakeOnHardware<Codec>},
+    CreatorEntry{"Jacks", &Make<Jacks>},
+    CreatorEntry{"Jack", &Make<Jack>},
+    CreatorEntry{"Osc", &Make<Osc>},
+    CreatorEntry{"WaveOut", &Make<WaveOut>},
+    CreatorEntry{"WaveIn", &Make<WaveIn>},
+    CreatorEntry{"EQ", &Make<EQ>},
+    CreatorEntry{"EQBands", &Make<EQBands>},
+    CreatorEntry{"EQBand", &Make<EQBand>},
+    CreatorEntry{"MSMixer", &Make<MSMixer>},
+    CreatorEntry{"BassMgr", &Make<BassMgr>},
+    CreatorEntry{"Pin", &MakeOnHardware<Pin>},
+    CreatorEntry{"Pins", &Make<Pins>},
+    CreatorEntry{"channel", &MakeOnHardware<Channel>},
+    CreatorEntry{"Channels", &Make<Channels>},
+    CreatorEntry{"GPIO", &MakeOnHardware<GPIO>},
+    CreatorEntry{"GPIOs", &Make<GPIOs>},
+    CreatorEntry{"Monitor", &Make<Monitor>},
+    CreatorEntry{"VexoSrvCP", &Make<VexoSrvCP>},
+    CreatorEntry{"SPDIF", &Make<SPDIF>},
+    CreatorEntry{"BrvRegistry", &Make<BrvRegistry>},
+    CreatorEntry{"MixerDestLines", &Make<MixerDestLines>},
+    CreatorEntry{"MixerDestLine", &Make<MixerDestLine>},
+    CreatorEntry{"MixerSourceLine", &Make<MixerSourceLine>},
+    CreatorEntry{"MixerSourceLines", &Make<MixerSourceLines>},
+    CreatorEntry{"MixerLineControls", &Make<MixerLineControls>},
+    CreatorEntry{"MixerControl", &Make<MixerControl>},
+    CreatorEntry{"EventLog", &Make<EventLog>},
+    CreatorEntry{"DeviceConfig", &Make<DeviceConfig>},
+    CreatorEntry{"PolicyMgr", &Make<PolicyMgr>},
+    CreatorEntry{"PresetMgr", &Make<PresetMgr>},
+    CreatorEntry{"Policies", &Make<Policies>},
+    CreatorEntry{"PolicyHPMuteSpkrs", &MakePolicy<kPolicyHPMuteSpkrs>},
+    CreatorEntry{"PolicyJackInsertMuteSpkrs", &MakePolicy<kPolicyJackInsertMuteSpkrs>},
+    CreatorEntry{"PolicyDefaultBassMgmt", &MakePolicy<kPolicyDefaultBassMgmt>},
+    CreatorEntry{"PolicySpkrMuteSpkrs", &MakePolicy<kPolicySpkrMuteSpkrs>},
+    CreatorEntry{"PolicyOnly1Input", &MakePolicy<kPolicyOnly1Input>},
+    CreatorEntry{"PolicyMicInsertSelect", &MakePolicy<kPolicyMicInsertSelect>},
+    CreatorEntry{"PolicyConfigurator", &MakePolicy<kPolicyConfigurator>},
+    CreatorEntry{"PolicyMRPC", &MakePolicy<kPolicyMRPC>},
+    CreatorEntry{"JSOsc", &Make<JSOsc>},
+    CreatorEntry{"JackSenseMgr", &Make<JackSenseMgr>},
+};
 
 }  // namespace
 
-automation::Status CreateObject(std::string_view className, Ref<IDispatch>* out) {
+ClassFactory::ClassFactory(std::function<ApplicationEnvironment()> environment)
+    : environment_(std::move(environment)) {}
+
+Application* ClassFactory::RunningApplication() const { return running_ ? running_->application() : nullptr; }
+
+std::shared_ptr<EngineContext> ClassFactory::Context() const {
+  if (RunningApplication() != nullptr) return running_;
+  return std::make_shared<EngineContext>(nullptr);
+}
+
+Ref<IDispatch> ClassFactory::MakeApplication() {
+  if (Application* running = RunningApplication()) return Ref<IDispatch>(running);
+  auto app = MakeRef<Application>(environment_ ? environment_() : ApplicationEnvironment{});
+  running_ = app->context();
+  return app;
+}
+
+automation::Status ClassFactory::CreateObject(std::string_view className, Ref<IDispatch>* out) {
   if (out == nullptr) return automation::E_POINTER;
   out->reset();
   if (const automation::ClassInfo* info = FindClass(className)) className = info->name;
-  const auto& creators = Creators();
-  const auto found = creators.find(className);
-  if (found == creators.end()) return automation::REGDB_E_CLASSNOTREG;
-  *out = found->second();
+  if (automation::EqualsIgnoringCase(className, "Application")) {
+    *out = MakeApplication();
+  } else {
+    const auto found = std::find_if(kCreators.begin(), kCreators.end(), [&](const CreatorEntry& entry) {
+      return automation::EqualsIgnoringCase(entry.name, className);
+    });
+    if (found == kCreators.end()) return automation::REGDB_E_CLASSNOTREG;
+    *out = found->create(Context());
+  }
   return *out ? automation::S_OK : automation::E_OUTOFMEMORY;
-}
-
-void SetApplicationEnvironmentProvider(std::function<ApplicationEnvironment()> provider) {
-  EnvironmentProvider() = std::move(provider);
 }
 
 }  // namespace vexosrv

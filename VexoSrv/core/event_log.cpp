@@ -57,12 +57,14 @@ automation::Status EventLog::get_logSize(int32_t* out) {
 }
 
 automation::Status EventLog::put_logSize(int32_t value) {
+  // A refused size leaves the log as it was.
+  if (value < 0) return automation::Error(automation::E_INVALIDARG, "The event log size cannot be negative");
+  // The old ring goes before the new one is allocated, so the two never need
+  // memory at the same time.
   records_.reset();
   size_ = 0;
   automation::Status status = automation::S_OK;
-  if (value < 0) {
-    status = automation::Error(automation::E_INVALIDARG, "The event log size cannot be negative");
-  } else if (value > 0 && !Allocate(value)) {
+  if (value > 0 && !Allocate(value)) {
     status = automation::Error(automation::E_OUTOFMEMORY,
                                "Not enough memory for an event log of " + std::to_string(value) + " records");
   }

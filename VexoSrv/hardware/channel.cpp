@@ -1,6 +1,5 @@
 #include "VexoSrv/hardware/channel.h"
 
-#include "VexoSrv/hardware/codec_register_access.h"
 #include "automation/report.h"
 #include "automation/status.h"
 
@@ -37,7 +36,7 @@ Status Channel::get_ChannelIndex(int16_t* value) { return Report(index_, value);
 Status Channel::get_HwPinNumber(int16_t* value) { return Report(hwPinNumber_, value); }
 
 Status Channel::SelectChannel() {
-  const Ref<ICodec> codec = CodecByIndex(parentCodec_);
+  const Ref<ICodec> codec = context_->CodecByIndex(parentCodec_);
   if (!codec) return E_UNEXPECTED;
   Ref<IPins> pins;
   if (const Status s = codec->get_Pins(&pins); s != S_OK) return s;
@@ -47,21 +46,21 @@ Status Channel::SelectChannel() {
   if (!pin) return E_UNEXPECTED;
   AC97FunctionCode fc = kfcUndefined;
   if (const Status s = pin->get_FunctionCode(&fc); s != S_OK) return s;
-  WriteCodecField(parentCodec_, ac97regFunctionSelect, static_cast<uint32_t>(fc * 2 + index_), 0, 4);
+  context_->WriteField(parentCodec_, ac97regFunctionSelect, static_cast<uint32_t>(fc * 2 + index_), 0, 4);
   return S_OK;
 }
 
 Status Channel::get_BufferDelays(int16_t* value) {
   if (value == nullptr) return E_POINTER;
   if (const Status s = SelectChannel(); s != S_OK) return s;
-  *value = static_cast<int16_t>(ReadCodecField(parentCodec_, ac97regFunctionInfo, kDelayLowBit, kDelayHighBit));
+  *value = static_cast<int16_t>(context_->ReadField(parentCodec_, ac97regFunctionInfo, kDelayLowBit, kDelayHighBit));
   return S_OK;
 }
 
 Status Channel::put_BufferDelays(int16_t value) {
   if (value < 0) return E_INVALIDARG;
   if (const Status s = SelectChannel(); s != S_OK) return s;
-  WriteCodecField(parentCodec_, ac97regFunctionInfo, static_cast<uint32_t>(value), kDelayLowBit, kDelayHighBit);
+  context_->WriteField(parentCodec_, ac97regFunctionInfo, static_cast<uint32_t>(value), kDelayLowBit, kDelayHighBit);
   return S_OK;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "VexoSrv/VexoSrv_interfaces.h"
+#include "VexoSrv/hardware/hardware_context.h"
 #include "automation/object.h"
 
 namespace vexosrv {
@@ -11,6 +13,8 @@ namespace vexosrv {
 // ring), with the codec's per-channel buffer delay.
 class Channel final : public automation::Object<IChannel> {
  public:
+  explicit Channel(std::shared_ptr<HardwareContext> context) : context_(std::move(context)) {}
+
   int16_t channelIndex() const { return index_; }
   int16_t hwPinNumber() const { return hwPinNumber_; }
 
@@ -29,6 +33,7 @@ class Channel final : public automation::Object<IChannel> {
   // Points the codec's function select at this channel.
   automation::Status SelectChannel();
 
+  std::shared_ptr<HardwareContext> context_;
   int16_t index_ = 0;
   int16_t parentCodec_ = 0;
   int16_t parentPin_ = 0;

@@ -4,12 +4,11 @@
 
 #include <new>
 
-#include "VexoSrv/hardware/codec_register_access.h"
 #include "VexoSrv/hardware/gpio.h"
 #include "VexoSrv/hardware/gpios.h"
 #include "VexoSrv/hardware/pin.h"
 #include "VexoSrv/hardware/pins.h"
-#include "VexoSrv/sensing/jacks.h"
+#include "automation/collection.h"
 #include "automation/report.h"
 #include "automation/status.h"
 
@@ -45,7 +44,11 @@ int GpioPresenceRow(AC97CodecID chip) {
 
 }  // namespace
 
-Codec::Codec() : jacks_(MakeRef<Jacks>()), pins_(MakeRef<Pins>()), gpios_(MakeRef<GPIOs>()) {}
+Codec::Codec(std::shared_ptr<HardwareContext> context)
+    : context_(std::move(context)),
+      jacks_(MakeRef<automation::Collection<IJacks, IJack>>()),
+      pins_(MakeRef<Pins>()),
+      gpios_(MakeRef<GPIOs>()) {}
 
 Codec::~Codec() = default;
 
@@ -83,22 +86,21 @@ Status Codec::Init(int16_t Index) {
 }
 
 void Codec::ReadIdentity() {
-  chipId_ = static_cast<AC97CodecID>(ReadCodecField(index_, ac97regVenderID2, 0, 15));
-  mfrId_ = static_cast<AC97MfrID>(ReadCodecField(index_, ac97regVenderID1, 0, 15));
-  typeRevId_ = static_cast<int32_t>((static_cast<uint32_t>(chipId_) << 16) |
-                                    ReadCodecField(index_, ac97regRevCode, 0, 15));
-  svid_ = ReadCodecField(index_, ac97regPCISVID, 0, 15);
-  ssid_ = ReadCodecField(index_, ac97regPCISSID, 0, 15);
-  ac97Level_ = static_cast<AC97RevID>(ReadCodecField(index_, ac97regExtAudioID, 10, 11));
-  classCode_ = static_cast<int16_t>(ReadCodecField(index_, ac97regCodecClassRev, 8, 12));
-  revision_ = static_cast<int16_t>(ReadCodecField(index_, ac97regCodecClassRev, 0, 7));
+  chipId_ = static_cast<AC97CodecID>(ReadField(ac97regVenderID2, 0, 15));
+  mfrId_ = static_cast<AC97MfrID>(ReadField(ac97regVenderID1, 0, 15));
+  typeRevId_ = static_cast<int32_t>((static_cast<uint32_t>(chipId_) << 16) | ReadField(ac97regRevCode, 0, 15));
+  svid_ = ReadField(ac97regPCISVID, 0, 15);
+  ssid_ = ReadField(ac97regPCISSID, 0, 15);
+  ac97Level_ = static_cast<AC97RevID>(ReadField(ac97regExtAudioID, 10, 11));
+  classCode_ = static_cast<int16_t>(ReadField(ac97regCodecClassRev, 8, 12));
+  revision_ = static_cast<int16_t>(ReadField(ac97regCodecClassRev, 0, 7));
 }
 
 Status Codec::CreateGpios() {
   for (int i = 0; i < kGpioCount; ++i) {
     Ref<GPIO> line;
     try {
-      line = MakeRef<GPIO>();
+      line = MakeRef<GPIO>(context_);
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }
@@ -113,7 +115,7 @@ Status Codec::CreatePins() {
   for (int fc = 0; fc < kPinCount; ++fc) {
     Ref<Pin> pin;
     try {
-      pin = MakeRef<Pin>();
+      pin = MakeRef<Pin>(context_);
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "VexoSrv/VexoSrv_interfaces.h"
 #include "VexoSrv/hardware/codec_register_fields.h"
+#include "VexoSrv/hardware/hardware_context.h"
 #include "automation/object.h"
 #include "automation/ref.h"
 
@@ -13,15 +15,16 @@ namespace vexosrv {
 
 class GPIOs;
 class Pins;
-class Jacks;
 
 // One codec chip on the audio link: its identity, its seven GPIO lines and
 // fifteen pin groups, and the vendor register fields it presents as properties.
 // While the codec sits in an absent dock (discUndocked) nothing reaches the
 // hardware: every put is cached and flagged, and replayed when it returns.
+// Everything reaches the hardware through the context its owner hands it, which
+// the codec hands on to its lines and pins.
 class Codec final : public automation::Object<ICodec> {
  public:
-  Codec();
+  explicit Codec(std::shared_ptr<HardwareContext> context);
   ~Codec() override;
 
   // --- plain accessors for the rest of the model ---
@@ -31,6 +34,7 @@ class Codec final : public automation::Object<ICodec> {
   int32_t typeRevId() const { return typeRevId_; }
   GPIOs* gpios() const { return gpios_.get(); }
   Pins* pins() const { return pins_.get(); }
+  const std::shared_ptr<HardwareContext>& context() const { return context_; }
   // The settings key of this codec ("JackSense2\Codec1" for index 0).
   std::string SettingsKey() const;
 
@@ -124,7 +128,11 @@ class Codec final : public automation::Object<ICodec> {
   void SetGpiosUnavailable(GpioUnavailable state);
   void ReplayPendingFields();
   FieldState& state(CodecField field) { return fields_[static_cast<size_t>(field)]; }
+  uint16_t ReadField(uint32_t pageRegister, int lowBit, int highBit) const {
+    return context_->ReadField(index_, pageRegister, lowBit, highBit);
+  }
 
+  std::shared_ptr<HardwareContext> context_;
   int16_t index_ = 0;
   int32_t typeRevId_ = -1;
   AC97RevID ac97Level_ = kRevID21;
@@ -142,7 +150,7 @@ class Codec final : public automation::Object<ICodec> {
   Disconnects disconnected_ = discNormal;
   std::array<FieldState, kCodecFieldCount> fields_{};
 
-  automation::Ref<Jacks> jacks_;
+  automation::Ref<IJacks> jacks_;
   automation::Ref<Pins> pins_;
   automation::Ref<GPIOs> gpios_;
 };

@@ -2,7 +2,6 @@
 // register access, the dock connection and the jack-detect multiplexer line.
 #include "VexoSrv/hardware/codec.h"
 
-#include "VexoSrv/hardware/codec_register_access.h"
 #include "VexoSrv/hardware/gpios.h"
 #include "automation/status.h"
 
@@ -23,7 +22,7 @@ Status Codec::GetField(CodecField field, int32_t* value) {
   }
   const CodecFieldRow& row = CodecFieldInfo(field);
   if (ModelHasField(row.getModels, chipId_)) {
-    const int32_t read = ReadCodecField(index_, row.getRegister, row.getLowBit, row.getHighBit);
+    const int32_t read = ReadField(row.getRegister, row.getLowBit, row.getHighBit);
     if (row.cacheOnGet) s.cache = read;
     *value = read;
     return S_OK;
@@ -62,7 +61,7 @@ Status Codec::PutField(CodecField field, int32_t value) {
   if (ModelHasField(row.putModels, chipId_)) {
     // Out-of-range values are not refused: bits beyond the field are lost.
     const auto bits = static_cast<uint32_t>(row.invertOnPut ? ~value : value);
-    WriteCodecField(index_, row.putRegister, bits, row.putLowBit, row.putHighBit);
+    context_->WriteField(index_, row.putRegister, bits, row.putLowBit, row.putHighBit);
   }
   return S_OK;
 }
@@ -113,12 +112,12 @@ Status Codec::put_JackSenseDoubleRate(int32_t v) { return PutField(CodecField::k
 
 Status Codec::get_Register(int16_t pageregnum, int16_t lobit, int16_t hibit, int16_t* value) {
   if (value == nullptr) return E_POINTER;
-  *value = static_cast<int16_t>(ReadCodecField(index_, static_cast<uint16_t>(pageregnum), lobit, hibit));
+  *value = static_cast<int16_t>(ReadField(static_cast<uint16_t>(pageregnum), lobit, hibit));
   return S_OK;
 }
 
 Status Codec::put_Register(int16_t pageregnum, int16_t lobit, int16_t hibit, int16_t value) {
-  WriteCodecField(index_, static_cast<uint16_t>(pageregnum), static_cast<uint16_t>(value), lobit, hibit);
+  context_->WriteField(index_, static_cast<uint16_t>(pageregnum), static_cast<uint16_t>(value), lobit, hibit);
   return S_OK;
 }
 

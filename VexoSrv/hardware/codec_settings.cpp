@@ -1,5 +1,4 @@
 // The codec's user settings under "JackSense2\Codec1".."Codec3".
-#include "VexoSrv/core/application.h"
 #include "VexoSrv/hardware/codec.h"
 #include "automation/status.h"
 
@@ -10,12 +9,11 @@ using automation::S_OK;
 using automation::Status;
 
 Status Codec::LoadSettingsFromRegistry() {
-  Application* app = Application::Current();
-  if (app == nullptr) return E_UNEXPECTED;
+  if (!context_->HasOwner()) return E_UNEXPECTED;
   const std::string key = SettingsKey();
   auto read = [&](const char* name, int32_t* value) {
     bool missing = false;
-    *value = app->ReadSetting(kRegUserThenHKLM, key, name, &missing);
+    *value = context_->ReadSetting(kRegUserThenHKLM, key, name, &missing);
     return !missing;
   };
   int32_t v = 0;
@@ -31,10 +29,9 @@ Status Codec::LoadSettingsFromRegistry() {
 }
 
 Status Codec::SaveSettingsToRegistry() {
-  Application* app = Application::Current();
-  if (app == nullptr || index_ < 0 || index_ > 2) return E_UNEXPECTED;
+  if (!context_->HasOwner() || index_ < 0 || index_ > 2) return E_UNEXPECTED;
   const std::string key = SettingsKey();
-  auto write = [&](const char* name, int32_t value) { app->WriteSetting(kRegUser, key, name, value); };
+  auto write = [&](const char* name, int32_t value) { context_->WriteSetting(kRegUser, key, name, value); };
   auto asFlag = [](int32_t value) { return value != 0 ? 1 : 0; };
 
   int32_t v = 0;

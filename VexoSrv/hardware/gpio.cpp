@@ -2,7 +2,6 @@
 // Levels and the presence word are in gpio_level.cpp.
 #include "VexoSrv/hardware/gpio.h"
 
-#include "VexoSrv/hardware/codec_register_access.h"
 #include "automation/report.h"
 #include "automation/status.h"
 
@@ -54,7 +53,7 @@ Status GPIO::Init(GpioNames Name, int16_t ParentCodecIndex) {
   inverted_ = invertedByMicBias_ = sticky_ = tristate_ = 0;
   pinState_ = 0;
   unavailable_ = gpioAvailable;
-  if (const Ref<ICodec> codec = CodecByIndex(parent_)) {
+  if (const Ref<ICodec> codec = context_->CodecByIndex(parent_)) {
     codec->get_ChipID(&chipId_);
     codec->get_TypeRevID(&typeRevId_);
     // The AC'97 lines need the codec's GPIO block powered.
@@ -72,7 +71,7 @@ Status GPIO::get_AnalogPinIndex(AC97FunctionCode* value) { return Report(analogP
 
 Status GPIO::SetAnalogPinIndex(int32_t value) {
   int32_t pins = 0;
-  if (const Ref<ICodec> codec = CodecByIndex(parent_)) {
+  if (const Ref<ICodec> codec = context_->CodecByIndex(parent_)) {
     Ref<IPins> collection;
     if (codec->get_Pins(&collection) == S_OK && collection) collection->get_Count(&pins);
   }
@@ -84,7 +83,7 @@ Status GPIO::SetAnalogPinIndex(int32_t value) {
 Status GPIO::get_Sticky(int32_t* value) {
   if (value == nullptr) return E_POINTER;
   if (available()) {
-    sticky_ = IsStandardLine() ? static_cast<uint8_t>(ReadCodecField(parent_, ac97regGpioPinSticky, bit(), bit()))
+    sticky_ = IsStandardLine() ? static_cast<uint8_t>(ReadField(ac97regGpioPinSticky, bit(), bit()))
                                : 0;
   }
   *value = sticky_;
@@ -95,7 +94,7 @@ Status GPIO::put_Sticky(int32_t value) {
   sticky_ = value != 0 ? 1 : 0;
   if (!available()) return S_OK;
   if (!IsStandardLine()) return E_UNEXPECTED;
-  WriteCodecField(parent_, ac97regGpioPinSticky, static_cast<uint32_t>(value), bit(), bit());
+  WriteField(ac97regGpioPinSticky, static_cast<uint32_t>(value), bit(), bit());
   return S_OK;
 }
 
@@ -107,7 +106,7 @@ Status GPIO::get_Inverted(int32_t* value) {
   }
   if (IsStandardLine() && input_ != 0) {
     // On an input the polarity bit is 0 for "inverted".
-    inverted_ = ReadCodecField(parent_, ac97regGpioPinPolarity, bit(), bit()) == 0 ? 1 : 0;
+    inverted_ = ReadField(ac97regGpioPinPolarity, bit(), bit()) == 0 ? 1 : 0;
   }
   *value = inverted_;
   return S_OK;
@@ -117,7 +116,7 @@ Status GPIO::put_Inverted(int32_t value) {
   inverted_ = value != 0 ? 1 : 0;
   // An output's inversion is applied in software whenever its level is written.
   if (available() && IsStandardLine() && input_ != 0) {
-    WriteCodecField(parent_, ac97regGpioPinPolarity, inverted_ != 0 ? 0 : 1, bit(), bit());
+    WriteField(ac97regGpioPinPolarity, inverted_ != 0 ? 0 : 1, bit(), bit());
   }
   return S_OK;
 }
@@ -126,9 +125,9 @@ Status GPIO::get_Input(int32_t* value) {
   if (value == nullptr) return E_POINTER;
   if (available()) {
     if (IsStandardLine()) {
-      input_ = ReadCodecField(parent_, ac97regGpioPinConfig, bit(), bit()) != 0 ? 1 : 0;
+      input_ = ReadField(ac97regGpioPinConfig, bit(), bit()) != 0 ? 1 : 0;
     } else if (name_ == gpioE) {
-      input_ = ReadCodecField(parent_, ac97regEAPDAccess, kEapdOutputEnableBit, kEapdOutputEnableBit) == 0 ? 1 : 0;
+      input_ = ReadField(ac97regEAPDAccess, kEapdOutputEnableBit, kEapdOutputEnableBit) == 0 ? 1 : 0;
     }
   }
   *value = input_;
@@ -140,13 +139,13 @@ Status GPIO::put_Input(int32_t value) {
   if (!available()) return S_OK;
   if (IsStandardLine()) {
     const uint32_t direction = static_cast<uint32_t>(value) & 1u;
-    WriteCodecField(parent_, ac97regGpioPinConfig, direction, bit(), bit());
+    WriteField(ac97regGpioPinConfig, direction, bit(), bit());
     // A new output drives push-pull.
-    if (direction == 0) WriteCodecField(parent_, ac97regGpioPinPolarity, 0, bit(), bit());
+    if (direction == 0) WriteField(ac97regGpioPinPolarity, 0, bit(), bit());
   } else if (name_ == gpioE) {
-    WriteCodecField(parent_, ac97regEAPDAccess, input_ != 0 ? 0 : 1, kEapdOutputEnableBit, kEapdOutputEnableBit);
+    WriteField(ac97regEAPDAccess, input_ != 0 ? 0 : 1, kEapdOutputEnableBit, kEapdOutputEnableBit);
   } else if (name_ == gpioV) {
-    WriteCodecField(parent_, ac97regAnalogSpecial, input_ != 0 ? kVRefReleased : kVRefGrounded, 14, 15);
+    WriteField(ac97regAnalogSpecial, input_ != 0 ? kVRefReleased : kVRefGrounded, 14, 15);
   }
   return S_OK;
 }
@@ -181,14 +180,14 @@ Status GPIO::put_TristateOutput(int32_t value) {
   if (wanted != 0) {
     if (drivesBits) {
       // Open drain at level 0 releases the line.
-      WriteCodecField(parent_, ac97regGpioPinPolarity, 1, bit(), bit());
-      WriteCodecField(parent_, ac97regGpioPinStatus, 0, bit(), bit());
+      WriteField(ac97regGpioPinPolarity, 1, bit(), bit());
+      WriteField(ac97regGpioPinStatus, 0, bit(), bit());
     }
   } else if (drivesBits) {
     // The level first, so that the line never drives the wrong level.
-    WriteCodecField(parent_, ac97regGpioPinStatus, static_cast<uint32_t>((pinState_ != 0) ^ (inverted_ != 0)), bit(),
+    WriteField(ac97regGpioPinStatus, static_cast<uint32_t>((pinState_ != 0) ^ (inverted_ != 0)), bit(),
                     bit());
-    WriteCodecField(parent_, ac97regGpioPinPolarity, 0, bit(), bit());
+    WriteField(ac97regGpioPinPolarity, 0, bit(), bit());
   }
   tristate_ = wanted;
   return S_OK;

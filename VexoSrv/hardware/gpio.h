@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "VexoSrv/VexoSrv_interfaces.h"
+#include "VexoSrv/hardware/hardware_context.h"
 #include "automation/object.h"
 
 namespace vexosrv {
@@ -13,6 +15,8 @@ namespace vexosrv {
 // of reach (a dock codec away) gets it all back when it becomes available.
 class GPIO final : public automation::Object<IGPIO> {
  public:
+  explicit GPIO(std::shared_ptr<HardwareContext> context) : context_(std::move(context)) {}
+
   // --- plain accessors ---
   GpioNames name() const { return name_; }
   int16_t parentCodecIndex() const { return parent_; }
@@ -56,7 +60,14 @@ class GPIO final : public automation::Object<IGPIO> {
   int ReadVRefOutLevel() const;
   // The jack-presence word of the driver, for gpioX.
   automation::Status ReadPresence(AC97JackLocationCode loc, JackColor color, int32_t* value) const;
+  uint16_t ReadField(uint32_t pageRegister, int lowBit, int highBit) const {
+    return context_->ReadField(parent_, pageRegister, lowBit, highBit);
+  }
+  void WriteField(uint32_t pageRegister, uint32_t value, int lowBit, int highBit) const {
+    context_->WriteField(parent_, pageRegister, value, lowBit, highBit);
+  }
 
+  std::shared_ptr<HardwareContext> context_;
   int16_t parent_ = 0;
   GpioNames name_ = gpio0;
   int16_t pinNumber_ = -1;

@@ -2,13 +2,10 @@
 // read through the sense logic, and the virtual line on the BIOS presence word.
 #include <array>
 
-#include "VexoSrv/core/application.h"
-#include "VexoSrv/hardware/codec_register_access.h"
 #include "VexoSrv/hardware/gpio.h"
 #include "automation/error_info.h"
 #include "automation/status.h"
 #include "driver/command_set.h"
-#include "driver/interface_brivanor_driver.h"
 
 namespace vexosrv {
 
@@ -60,29 +57,28 @@ uint16_t ColorMask(JackColor color) {
 }  // namespace
 
 int GPIO::ReadVRefOutLevel() const {
-  const int c = parent_;
   const bool selectByValue =
       chipId_ == kCodecModel07 || static_cast<uint32_t>(typeRevId_) == ((uint32_t{kCodecModel06} << 16) | 0x0204u);
   // The comparator answers at once, so the result is read without waiting for
   // the cycle's busy bit.
   if (selectByValue) {
-    WriteCodecField(c, ac97regAnalogTest1, 0, 6, 6);
-    WriteCodecField(c, ac97regFunctionSelect, 0x000A, 0, 15);
-    WriteCodecField(c, ac97regFunctionInfo, 0x0010, 0, 15);
-    WriteCodecField(c, ac97regIntPage, 1, 12, 12);
-    return (ReadCodecField(c, ac97regSenseDetails, 0, 15) >> 9) & 1;
+    WriteField(ac97regAnalogTest1, 0, 6, 6);
+    WriteField(ac97regFunctionSelect, 0x000A, 0, 15);
+    WriteField(ac97regFunctionInfo, 0x0010, 0, 15);
+    WriteField(ac97regIntPage, 1, 12, 12);
+    return (ReadField(ac97regSenseDetails, 0, 15) >> 9) & 1;
   }
   if (chipId_ == kCodecModel09) {
-    WriteCodecField(c, ac97regFunctionSelect, kfcVRefOut, 1, 4);
-    WriteCodecField(c, ac97regFunctionInfo, 1, 4, 4);
-    WriteCodecField(c, ac97regIntPage, 1, 12, 12);
-    return ReadCodecField(c, ac97regSenseDetails, 8, 12) != 0 ? 1 : 0;
+    WriteField(ac97regFunctionSelect, kfcVRefOut, 1, 4);
+    WriteField(ac97regFunctionInfo, 1, 4, 4);
+    WriteField(ac97regIntPage, 1, 12, 12);
+    return ReadField(ac97regSenseDetails, 8, 12) != 0 ? 1 : 0;
   }
-  WriteCodecField(c, ac97regIntPage, 0x8001, 0, 15);
-  WriteCodecField(c, ac97regFunctionSelect, 0x000A, 0, 15);
-  WriteCodecField(c, ac97regFunctionInfo, 0x0010, 0, 15);
-  WriteCodecField(c, ac97regIntPage, 0x1001, 0, 15);
-  return (ReadCodecField(c, ac97regSenseDetails, 0, 15) >> 9) & 1;
+  WriteField(ac97regIntPage, 0x8001, 0, 15);
+  WriteField(ac97regFunctionSelect, 0x000A, 0, 15);
+  WriteField(ac97regFunctionInfo, 0x0010, 0, 15);
+  WriteField(ac97regIntPage, 0x1001, 0, 15);
+  return (ReadField(ac97regSenseDetails, 0, 15) >> 9) & 1;
 }
 
 Status GPIO::get_PinState(int32_t* value) {
@@ -94,9 +90,9 @@ Status GPIO::get_PinState(int32_t* value) {
   int level = 0;
   if (IsStandardLine()) {
     // The hardware applies the line's own inversion through the polarity bit.
-    level = ReadCodecField(parent_, ac97regGpioPinStatus, bit(), bit()) ^ invertedByMicBias_;
+    level = ReadField(ac97regGpioPinStatus, bit(), bit()) ^ invertedByMicBias_;
   } else if (name_ == gpioE) {
-    level = ReadCodecField(parent_, ac97regEAPDAccess, kEapdLevelBit, kEapdLevelBit) ^ inverted_ ^ invertedByMicBias_;
+    level = ReadField(ac97regEAPDAccess, kEapdLevelBit, kEapdLevelBit) ^ inverted_ ^ invertedByMicBias_;
   } else if (name_ == gpioV) {
     level = ReadVRefOutLevel() ^ inverted_ ^ invertedByMicBias_;
   } else {
@@ -113,11 +109,11 @@ Status GPIO::put_PinState(int32_t value) {
   if (!available()) return S_OK;
   const uint32_t electrical = static_cast<uint32_t>(pinState_ ^ inverted_);
   if (IsStandardLine()) {
-    WriteCodecField(parent_, ac97regGpioPinStatus, electrical, bit(), bit());
+    WriteField(ac97regGpioPinStatus, electrical, bit(), bit());
   } else if (name_ == gpioE) {
-    WriteCodecField(parent_, ac97regEAPDAccess, electrical, kEapdLevelBit, kEapdLevelBit);
+    WriteField(ac97regEAPDAccess, electrical, kEapdLevelBit, kEapdLevelBit);
   } else if (name_ == gpioV) {
-    WriteCodecField(parent_, ac97regAnalogSpecial, electrical != 0 ? kVRefReleased : kVRefGrounded, 14, 15);
+    WriteField(ac97regAnalogSpecial, electrical != 0 ? kVRefReleased : kVRefGrounded, 14, 15);
   } else {
     return automation::Error(DISP_E_EXCEPTION, kNoPinStateOnX);
   }
@@ -125,16 +121,9 @@ Status GPIO::put_PinState(int32_t value) {
 }
 
 Status GPIO::ReadPresence(AC97JackLocationCode loc, JackColor color, int32_t* value) const {
-  Application* app = Application::Current();
-  if (app == nullptr || app->driverChannel() == nullptr) return E_UNEXPECTED;
   const uint16_t mask = ColorMask(color) & LocationMask(loc);
-  const driver::BiosDataBytes in = driver::BuildBiosDataRequest();
-  driver::BiosDataBytes out{};
-  if (const int error = app->driverChannel()->SendRequest(driver::GET_BIOS_DATA, in, out); error != 0) {
-    return static_cast<Status>(error);
-  }
-  const auto block = driver::ParseBiosData(out);
-  const uint16_t word = block ? block->status : 0;
+  uint16_t word = 0;
+  if (const int error = context_->ReadBiosWord(&word); error != 0) return static_cast<Status>(error);
   *value = (mask & word) != 0 ? 1 : 0;
   return S_OK;
 }

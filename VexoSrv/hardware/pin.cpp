@@ -1,9 +1,9 @@
 #include "VexoSrv/hardware/pin.h"
 
-#include "VexoSrv/core/application.h"
+#include <utility>
+#include <vector>
+
 #include "VexoSrv/hardware/channel.h"
-#include "VexoSrv/hardware/codecs.h"
-#include "VexoSrv/sensing/jacks.h"
 #include "automation/status.h"
 
 namespace vexosrv {
@@ -21,17 +21,12 @@ int32_t Flag(const PinCapabilities& caps, PinCapabilities::Flag f) { return caps
 
 }  // namespace
 
-Pin::Pin() : channels_(automation::MakeRef<Channels>()) {}
+Pin::Pin(std::shared_ptr<HardwareContext> context)
+    : context_(std::move(context)), channels_(automation::MakeRef<Channels>()) {}
 
 // --- lookups ---
 
-Ref<ICodec> Pin::ParentCodec() const {
-  Application* app = Application::Current();
-  if (app == nullptr || app->codecs() == nullptr) return nullptr;
-  Ref<ICodec> codec;
-  if (automation::Failed(app->codecs()->Item(codecIndex_, &codec))) return nullptr;
-  return codec;
-}
+Ref<ICodec> Pin::ParentCodec() const { return context_->CodecByIndex(codecIndex_); }
 
 Status Pin::QueryChip(AC97CodecID* chip) const {
   Ref<ICodec> codec = ParentCodec();
@@ -47,11 +42,27 @@ bool Pin::OnFullModel() const {
   return automation::Succeeded(QueryChip(&chip)) && chip == kCodecModel09;
 }
 
+namespace {
+
+// The board's jacks in jack-index order.
+std::vector<Ref<IJack>> AllJacks(HardwareContext& context) {
+  std::vector<Ref<IJack>> all;
+  const Ref<IJacks> jacks = context.Jacks();
+  int32_t count = 0;
+  if (!jacks || automation::Failed(jacks->get_Count(&count))) return all;
+  for (int32_t i = 0; i < count; ++i) {
+    Ref<IJack> jack;
+    if (automation::Failed(jacks->Item(i, &jack))) jack.reset();
+    all.push_back(std::move(jack));
+  }
+  return all;
+}
+
+}  // namespace
+
 int16_t Pin::FindJackIndex() const {
-  Application* app = Application::Current();
-  if (app == nullptr || app->jacks() == nullptr) return -1;
   int16_t position = 0;
-  for (const Ref<IJack>& jack : *app->jacks()) {
+  for (const Ref<IJack>& jack : AllJacks(*context_)) {
     AC97FunctionCode pin = kfcUndefined;
     int16_t codec = -1;
     if (jack && automation::Succeeded(jack->get_PinIndex(&pin)) &&
@@ -64,9 +75,7 @@ int16_t Pin::FindJackIndex() const {
 }
 
 Ref<IJack> Pin::OurJack() const {
-  Application* app = Application::Current();
-  if (app == nullptr || app->jacks() == nullptr) return nullptr;
-  for (const Ref<IJack>& jack : *app->jacks()) {
+  for (const Ref<IJack>& jack : AllJacks(*context_)) {
     if (!jack) continue;
     AC97FunctionCode pin = kfcUndefined;
     int16_t codec = -1;
@@ -94,14 +103,11 @@ Ref<IGPIO> Pin::CodecGpio(int index) const {
 }
 
 uint16_t Pin::ReadField(uint32_t pageRegister, int lowBit, int highBit) const {
-  Application* app = Application::Current();
-  return app == nullptr ? 0 : app->MaskedRead(static_cast<uint32_t>(codecIndex_), pageRegister, lowBit, highBit);
+  return context_->ReadField(codecIndex_, pageRegister, lowBit, highBit);
 }
 
 void Pin::WriteField(uint32_t pageRegister, uint16_t value, int lowBit, int highBit) const {
-  if (Application* app = Application::Current()) {
-    app->MaskedWrite(static_cast<uint32_t>(codecIndex_), pageRegister, value, lowBit, highBit, true);
-  }
+  context_->WriteField(codecIndex_, pageRegister, value, lowBit, highBit);
 }
 
 // --- identity and capabilities ---
@@ -126,7 +132,7 @@ Status Pin::Init(AC97FunctionCode PinIndex, int16_t ParentCodecIndex, AC97Functi
   channels_->clear();
   caps_ = LookUpPinCapabilities(fc_, chip);
   for (int position = 0; position < caps_.ChannelCount(); ++position) {
-    Ref<Channel> channel = automation::MakeRef<Channel>();
+    Ref<Channel> channel = automation::MakeRef<Channel>(context_);
     channels_->Add(channel.get());
     channel->Init(static_cast<int16_t>(position), caps_.channels[static_cast<size_t>(position)], pinIndex_,
                   codecIndex_);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "VexoSrv/VexoSrv_interfaces.h"
 #include "VexoSrv/hardware/channels.h"
+#include "VexoSrv/hardware/hardware_context.h"
 #include "VexoSrv/hardware/pin_capabilities.h"
 #include "automation/object.h"
 #include "automation/ref.h"
@@ -18,7 +20,7 @@ namespace vexosrv {
 // jacks may share a pin; it then belongs to the one with the priority it holds.
 class Pin final : public automation::Object<IPin> {
  public:
-  Pin();
+  explicit Pin(std::shared_ptr<HardwareContext> context);
 
   // Plain accessors for the object model.
   AC97FunctionCode functionCode() const { return fc_; }
@@ -70,14 +72,14 @@ class Pin final : public automation::Object<IPin> {
   automation::Status get_JackSharePriority(int16_t* value) override;
 
  private:
-  // The codec this pin belongs to, from the Application's collection; null if none.
+  // The codec this pin belongs to; null if none.
   automation::Ref<ICodec> ParentCodec() const;
   // The codec's model; *chip is left alone when the query fails.
   automation::Status QueryChip(AC97CodecID* chip) const;
   bool OnFullModel() const;
   // The first jack wired to this pin (and, while the pin is held, holding it).
   automation::Ref<IJack> OurJack() const;
-  // Position of the first jack wired to this pin in the Application's jacks, -1 if none.
+  // Position of the first jack wired to this pin among the board's jacks, -1 if none.
   int16_t FindJackIndex() const;
   automation::Ref<IGPIO> CodecGpio(int index) const;
 
@@ -96,6 +98,7 @@ class Pin final : public automation::Object<IPin> {
   void Route(JackSense value, bool digitalModel);
   void StorePinConfiguration(int16_t jackIndex, JackSense value) const;
 
+  std::shared_ptr<HardwareContext> context_;
   int16_t pinIndex_ = 0;
   int16_t codecIndex_ = 0;
   AC97FunctionCode fc_ = kfcPins35_36;

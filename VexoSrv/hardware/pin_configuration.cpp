@@ -3,11 +3,7 @@
 // configuration and the policy trigger.
 #include <string>
 
-#include "VexoSrv/core/application.h"
 #include "VexoSrv/hardware/pin.h"
-#include "VexoSrv/policies/policy_mgr.h"
-#include "VexoSrv/sensing/jack.h"
-#include "VexoSrv/sensing/jacks.h"
 #include "automation/status.h"
 
 namespace vexosrv {
@@ -113,36 +109,23 @@ Status Pin::get_Configuration(JackSense* value) {
 }
 
 Status Pin::put_Configuration(JackSense value) {
-  Application* app = Application::Current();
-  int32_t digitalModel = 1;
-  if (app == nullptr || automation::Failed(app->get_DigitalModel(&digitalModel))) digitalModel = 1;
   SetMicBiasFor(value);
   // A configuration the bias rules refuse leaves the routing as it was; it is
   // still recorded and reported.
-  if (!MicBiasRuleFails(value)) Route(value, digitalModel != 0);
+  if (!MicBiasRuleFails(value)) Route(value, context_->DigitalModel());
   ApplyMuteFlags();
   configuration_ = value;
   const int16_t jackIndex = FindJackIndex();
   StorePinConfiguration(jackIndex, value);
-  if (app == nullptr) return E_UNEXPECTED;
-  Ref<IPolicyMgr> policies;
-  const Status lookup = app->get_PolicyMgr(&policies);
-  if (automation::Failed(lookup)) return lookup;
-  if (!policies) return E_UNEXPECTED;
-  return policies->Trigger(kPolicyTriggerJackConfig, jackIndex, value);
+  return context_->TriggerPolicy(kPolicyTriggerJackConfig, jackIndex, value);
 }
 
 void Pin::StorePinConfiguration(int16_t jackIndex, JackSense value) const {
-  Application* app = Application::Current();
-  if (app == nullptr || jackIndex < 0) return;
+  if (jackIndex < 0) return;
   // The jack's own number names its key; it equals the position unless the
   // board's jack keys have gaps, and then the position would be another jack's key.
-  int number = jackIndex;
-  Ref<IJack> jack;
-  if (app->jacks() != nullptr && automation::Succeeded(app->jacks()->Item(jackIndex, &jack))) {
-    if (const auto* ours = dynamic_cast<const Jack*>(jack.get())) number = ours->index();
-  }
-  app->WriteSetting(kRegUser, "JackSense2\\Jack" + std::to_string(number + 1), "PinConfiguration", value);
+  const int number = context_->JackKeyNumber(jackIndex);
+  context_->WriteSetting(kRegUser, "JackSense2\\Jack" + std::to_string(number + 1), "PinConfiguration", value);
 }
 
 void Pin::SetMicBiasFor(JackSense value) {
@@ -176,9 +159,7 @@ void Pin::SetMicBiasFor(JackSense value) {
   int32_t remaining = 0;
   if (automation::Succeeded(jack->get_MicBiasChargeRemainingTime(&remaining)) && remaining > 0) {
     jack->put_MicBiasChargeRemainingTime(0);
-    if (Application* app = Application::Current()) {
-      app->SendAlertEvent(kMicBiasChargeAlert, FindJackIndex(), kNotifyRemove);
-    }
+    context_->SendAlert(kMicBiasChargeAlert, FindJackIndex(), kNotifyRemove);
   }
 }
 

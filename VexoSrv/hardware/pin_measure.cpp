@@ -2,7 +2,6 @@
 // cycle is started and polled without sleeping, and its result decoded.
 #include "VexoSrv/hardware/pin_measure.h"
 
-#include "VexoSrv/core/application.h"
 #include "VexoSrv/hardware/pin.h"
 #include "VexoSrv/hardware/pin_registers.h"
 #include "automation/error_info.h"

@@ -1,7 +1,6 @@
 // The register fields a pin owns on the full model: its place in the input
 // selectors, its output multiplexer field with the output enable, and the
 // headphone amplifier; and the mute reasons that decide the output enable.
-#include "VexoSrv/core/application.h"
 #include "VexoSrv/hardware/pin.h"
 #include "VexoSrv/hardware/pin_registers.h"
 #include "automation/status.h"

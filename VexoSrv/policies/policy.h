@@ -6,8 +6,8 @@
 
 namespace vexosrv {
 
-// One policy (every policy class shares this interface). Creatable now with its
-// identity; its rules arrive with the policies.
+// One policy (every policy class shares this interface): it tells its identity;
+// its other members answer E_NOTIMPL.
 class Policy final : public automation::Object<IPolicyDefaults> {
  public:
   explicit Policy(ePolicy id) : id_(id) {}

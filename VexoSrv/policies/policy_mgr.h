@@ -10,8 +10,8 @@
 
 namespace vexosrv {
 
-// The policy manager. It holds no policies yet, so every trigger is left unhandled;
-// the rules arrive with the policies. Not final: tests record the triggers.
+// The policy manager. It holds no policies, so every trigger is left unhandled.
+// Not final: tests record the triggers.
 class PolicyMgr : public automation::Object<IPolicyMgrDefaults> {
  public:
   automation::Status get_Policies(automation::Ref<IPolicies>* out) override {

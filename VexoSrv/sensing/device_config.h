@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// Device configuration. Creatable now; its members arrive with jack sensing.
+// Device configuration; its members answer E_NOTIMPL.
 class DeviceConfig final : public automation::Object<IDeviceConfigDefaults> {};
 
 }  // namespace vexosrv

@@ -8,8 +8,8 @@
 
 namespace vexosrv {
 
-// A jack. For now it holds its identity and the few values its pin works with;
-// the rest of its members arrive with jack sensing.
+// A jack: its identity and the few values its pin works with; its other members
+// answer E_NOTIMPL.
 class Jack final : public automation::Object<IJackDefaults> {
  public:
   // The number of the jack's settings key.

@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// The jack sense manager. Creatable now; its members arrive with jack sensing.
+// The jack sense manager; its members answer E_NOTIMPL.
 class JackSenseMgr final : public automation::Object<IJackSenseMgrDefaults> {};
 
 }  // namespace vexosrv

@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// The sense oscillator. Creatable now; its members arrive with jack sensing.
+// The sense oscillator; its members answer E_NOTIMPL.
 class JSOsc final : public automation::Object<IJSOscDefaults> {};
 
 }  // namespace vexosrv

@@ -4,9 +4,11 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "VexoSrv/VexoSrv_interfaces.h"
+#include "VexoSrv/core/application.h"
 #include "VexoSrv/core/class_factory.h"
 #include "VexoSrv/server/qt_polling_timer.h"
 #include "VexoSrv/server/shutdown_monitor.h"
@@ -17,6 +19,23 @@
 
 namespace vexosrv {
 
+namespace {
+
+// Runs a function when the scope ends, however it ends.
+template <class F>
+class ScopeExit {
+ public:
+  explicit ScopeExit(F f) : f_(std::move(f)) {}
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+  ~ScopeExit() { f_(); }
+
+ private:
+  F f_;
+};
+
+}  // namespace
+
 int RunServer(const ServerOptions& options) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
@@ -24,22 +43,25 @@ int RunServer(const ServerOptions& options) {
     return 1;
   }
 
-  QtPollingTimer timer(&TickApplication);
-  timer.SetPeriod(static_cast<int32_t>(options.startPeriod.count()));
-  SetApplicationEnvironmentProvider([&timer] {
+  std::unique_ptr<QtPollingTimer> timer;
+  ClassFactory factory([&timer] {
     ApplicationEnvironment environment;
-    environment.timer = &timer;
+    environment.timer = timer.get();
     return environment;
   });
+  timer = std::make_unique<QtPollingTimer>([&factory] {
+    if (Application* app = factory.RunningApplication()) app->Tick();
+  });
+  timer->SetPeriod(static_cast<int32_t>(options.startPeriod.count()));
 
   // Pre-activation keeps one Application for the life of the process; a failing
   // one leaves a normal start.
   automation::Ref<automation::IDispatch> kept;
-  if (options.service && automation::Succeeded(CreateObject("Application", &kept))) {
+  if (options.service && automation::Succeeded(factory.CreateObject("Application", &kept))) {
     if (auto* app = dynamic_cast<IApplication*>(kept.get())) app->Init();
   }
 
-  automation::dbus::ExportedLibrary library = MakeVexoSrvLibrary();
+  automation::dbus::ExportedLibrary library = MakeVexoSrvLibrary(factory);
   const QString busName = QString::fromStdString(library.busName);
   automation::dbus::BusExporter exporter(std::move(library), bus);
 
@@ -48,34 +70,34 @@ int RunServer(const ServerOptions& options) {
   auto quitIfIdle = [&] {
     if (automation::Module::LockCount() != 0 || exporter.ShuttingDown()) return;
     exporter.BeginShutdown();
-    timer.SetPeriod(0);
+    timer->SetPeriod(0);
     QCoreApplication::quit();
   };
   ShutdownMonitor monitor(options.quietPeriod, &automation::Module::LockCount, [&] {
     QMetaObject::invokeMethod(&exporter, quitIfIdle, Qt::QueuedConnection);
   });
   automation::Module::SetOnZero([&monitor] { monitor.Signal(); });
+  // Every way out lets go of the pre-activated Application before the factory
+  // and the timer it ticks go.
+  const ScopeExit teardown([&] {
+    automation::Module::SetOnZero({});
+    kept.reset();
+  });
   TerminationSignals terminations([&] {
     exporter.BeginShutdown();
     kept.reset();
-    timer.SetPeriod(0);
+    timer->SetPeriod(0);
     QCoreApplication::quit();
   });
 
   // Objects first, the name last: a client that sees the name finds everything.
   if (!exporter.Register()) {
     std::fprintf(stderr, "VexoSrv: cannot serve the object paths: %s\n", qPrintable(bus.lastError().message()));
-    automation::Module::SetOnZero({});
-    kept.reset();
-    SetApplicationEnvironmentProvider({});
     return 1;
   }
   if (!bus.registerService(busName)) {
     std::fprintf(stderr, "VexoSrv: cannot own the bus name %s (is another VexoSrv running?) %s\n",
                  qPrintable(busName), qPrintable(bus.lastError().message()));
-    automation::Module::SetOnZero({});
-    kept.reset();
-    SetApplicationEnvironmentProvider({});
     return 1;
   }
 
@@ -90,8 +112,6 @@ int RunServer(const ServerOptions& options) {
   monitor.Stop();
   bus.unregisterService(busName);
   std::this_thread::sleep_for(options.exitDelay);
-  kept.reset();
-  SetApplicationEnvironmentProvider({});
   return 0;
 }
 

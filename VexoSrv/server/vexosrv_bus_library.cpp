@@ -10,11 +10,7 @@
 
 namespace vexosrv {
 
-void TickApplication() {
-  if (Application* app = Application::Current()) app->Tick();
-}
-
-automation::dbus::ExportedLibrary MakeVexoSrvLibrary() {
+automation::dbus::ExportedLibrary MakeVexoSrvLibrary(ClassFactory& factory) {
   automation::dbus::ExportedLibrary library;
   library.busName = std::string(kDbusPrefix);
   library.rootPath = "/com/brivanor/VexoSrv";
@@ -23,12 +19,13 @@ automation::dbus::ExportedLibrary MakeVexoSrvLibrary() {
   library.findClass = &FindClass;
   library.allClasses = &AllClasses;
   library.introspection = VexoSrvIntrospection();
-  library.createInstance = [](const automation::ClassInfo& cls, automation::Ref<automation::IDispatch>* out) {
-    return CreateObject(cls.name, out);
+  library.createInstance = [&factory](const automation::ClassInfo& cls,
+                                      automation::Ref<automation::IDispatch>* out) {
+    return factory.CreateObject(cls.name, out);
   };
-  library.activeObject = [](const automation::ClassInfo& cls,
-                            automation::Ref<automation::IDispatch>* out) {
-    Application* running = cls.singleton ? Application::Current() : nullptr;
+  library.activeObject = [&factory](const automation::ClassInfo& cls,
+                                    automation::Ref<automation::IDispatch>* out) {
+    Application* running = cls.singleton ? factory.RunningApplication() : nullptr;
     if (running == nullptr) {
       return automation::Error(automation::MK_E_UNAVAILABLE,
                                "No running object of class " + std::string(cls.progid));

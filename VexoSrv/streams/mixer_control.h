@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// A mixer line control. Creatable now; its members arrive with the sound streams.
+// A mixer line control; its members answer E_NOTIMPL.
 class MixerControl final : public automation::Object<IMixerControlDefaults> {};
 
 }  // namespace vexosrv

@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// A mixer destination line. Creatable now; its members arrive with the sound streams.
+// A mixer destination line; its members answer E_NOTIMPL.
 class MixerDestLine final : public automation::Object<IMixerDestLineDefaults> {};
 
 }  // namespace vexosrv

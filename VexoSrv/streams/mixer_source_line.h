@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// A mixer source line. Creatable now; its members arrive with the sound streams.
+// A mixer source line; its members answer E_NOTIMPL.
 class MixerSourceLine final : public automation::Object<IMixerSourceLineDefaults> {};
 
 }  // namespace vexosrv

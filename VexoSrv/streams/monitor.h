@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// The input monitor. Creatable now; its members arrive with the sound streams.
+// The input monitor; its members answer E_NOTIMPL.
 class Monitor final : public automation::Object<IMonitorDefaults> {};
 
 }  // namespace vexosrv

@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// The platform mixer. Creatable now; its members arrive with the sound streams.
+// The platform mixer; its members answer E_NOTIMPL.
 class MSMixer final : public automation::Object<IMSMixerDefaults> {};
 
 }  // namespace vexosrv

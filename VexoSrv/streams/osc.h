@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// The test-tone oscillator. Creatable now; its members arrive with the sound streams.
+// The test-tone oscillator; its members answer E_NOTIMPL.
 class Osc final : public automation::Object<IOscDefaults> {};
 
 }  // namespace vexosrv

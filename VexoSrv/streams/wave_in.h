@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// Wave input. Creatable now; its members arrive with the sound streams.
+// Wave input; its members answer E_NOTIMPL.
 class WaveIn final : public automation::Object<IWaveInDefaults> {};
 
 }  // namespace vexosrv

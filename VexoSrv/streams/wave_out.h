@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// Wave output. Creatable now; its members arrive with the sound streams.
+// Wave output; its members answer E_NOTIMPL.
 class WaveOut final : public automation::Object<IWaveOutDefaults> {};
 
 }  // namespace vexosrv

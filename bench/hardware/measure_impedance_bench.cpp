@@ -82,7 +82,7 @@ void BM_RegisterRead(benchmark::State& state) {
   }
   server.counter->Reset();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(server.app->ReadPagedRegister(0, 1, 0x68));
+    benchmark::DoNotOptimize(server.app->registers().ReadPaged(0, 1, 0x68));
   }
   state.counters["requests"] =
       benchmark::Counter(static_cast<double>(server.counter->requests), benchmark::Counter::kAvgIterations);
@@ -112,7 +112,7 @@ void BM_MeasureImpedance(benchmark::State& state) {
     writes += server.counter->writes;
     if (ohms < 0) {
       state.PauseTiming();
-      while (server.app->ReadPagedRegister(0, 0, 0x24) & 0x1000) {
+      while (server.app->registers().ReadPaged(0, 0, 0x24) & 0x1000) {
       }
       state.ResumeTiming();
     }

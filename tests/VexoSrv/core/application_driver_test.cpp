@@ -113,7 +113,7 @@ TEST_F(ApplicationTest, MaskedAccessUnlocksVendorRegistersAndPassesTheExtraFlagO
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pageRegister);
     recorder_->sent.clear();
-    app->MaskedWrite(0, c.pageRegister, 1, 3, 3, true);
+    app->registers().MaskedWrite(0, c.pageRegister, 1, 3, 3, true);
     const auto blocks = recorder_->PagedRequests();
     size_t i = 0;
     if (c.unlock) {
@@ -142,7 +142,7 @@ TEST_F(ApplicationTest, MaskedWriteChangesOnlyItsFieldAndReadsItBack) {
   UseBoard({});
   auto app = InitApp();
   // 0x02 (master volume) is plain read/write on the simulated codec.
-  app->WritePagedRegister(0, 0, 0x02, 0xA5A5, false);
+  app->registers().WritePaged(0, 0, 0x02, 0xA5A5, false);
   struct Case {
     uint16_t value;
     int lo, hi;
@@ -154,11 +154,11 @@ TEST_F(ApplicationTest, MaskedWriteChangesOnlyItsFieldAndReadsItBack) {
       {0x1234, 0, 15, 0x1234, 0x1234},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(app->MaskedWrite(0, 0x02, c.value, c.lo, c.hi, false), c.after);
-    EXPECT_EQ(app->MaskedRead(0, 0x02, c.lo, c.hi), c.field);
+    EXPECT_EQ(app->registers().MaskedWrite(0, 0x02, c.value, c.lo, c.hi, false), c.after);
+    EXPECT_EQ(app->registers().MaskedRead(0, 0x02, c.lo, c.hi), c.field);
   }
   // A vendor register takes the write only after the unlock.
-  EXPECT_EQ(app->MaskedWrite(0, 0x06A, 0x5, 0, 3, false) & 0xF, 0x5);
+  EXPECT_EQ(app->registers().MaskedWrite(0, 0x06A, 0x5, 0, 3, false) & 0xF, 0x5);
 }
 
 TEST_F(ApplicationTest, PagedAccessWithoutDriverOrDockDoesNothingAndLogsWhy) {
@@ -169,17 +169,17 @@ TEST_F(ApplicationTest, PagedAccessWithoutDriverOrDockDoesNothingAndLogsWhy) {
   auto last = [&] { return log.at((log.writePosition() + log.size() - 1) % log.size()); };
 
   recorder_->sent.clear();
-  EXPECT_EQ(app->ReadPagedRegister(1, 0, 0x7E), 0);
-  EXPECT_EQ(app->WritePagedRegister(1, 0, 0x02, 0x1F1F, false), 0);
+  EXPECT_EQ(app->registers().ReadPaged(1, 0, 0x7E), 0);
+  EXPECT_EQ(app->registers().WritePaged(1, 0, 0x02, 0x1F1F, false), 0);
   EXPECT_EQ(last().logId, logID_endWritePagedRegister);
   EXPECT_EQ(last().arg4, 1) << "dock absent";
 
   simulated_->Stop();
   app->Tick();  // the driver check notices
   recorder_->sent.clear();
-  EXPECT_EQ(app->ReadPagedRegister(0, 0, 0x7C), 0);
+  EXPECT_EQ(app->registers().ReadPaged(0, 0, 0x7C), 0);
   EXPECT_EQ(last().logId, logID_endReadPagedRegister);
-  EXPECT_EQ(app->WritePagedRegister(0, 0, 0x02, 0x1F1F, false), 0);
+  EXPECT_EQ(app->registers().WritePaged(0, 0, 0x02, 0x1F1F, false), 0);
   EXPECT_EQ(last().arg4, 2) << "no driver";
   for (const SentRequest& r : recorder_->sent) {
     EXPECT_NE(r.code, driver::IOCTL_READ_PAGED_REGISTER);
@@ -188,12 +188,12 @@ TEST_F(ApplicationTest, PagedAccessWithoutDriverOrDockDoesNothingAndLogsWhy) {
 
   simulated_->Resume();
   app->Tick();
-  EXPECT_EQ(app->ReadPagedRegister(0, 0, 0x7C), kdrv22a_sim::kBrivanor);
+  EXPECT_EQ(app->registers().ReadPaged(0, 0, 0x7C), kdrv22a_sim::kBrivanor);
   EXPECT_EQ(last().logId, logID_endReadPagedRegister);
   EXPECT_EQ(last().arg4, kdrv22a_sim::kBrivanor);
-  EXPECT_EQ(app->WritePagedRegister(0, 0, 0x7C, 0, false), kdrv22a_sim::kBrivanor) << "read-only: reads back";
+  EXPECT_EQ(app->registers().WritePaged(0, 0, 0x7C, 0, false), kdrv22a_sim::kBrivanor) << "read-only: reads back";
   simulated_->Stop();  // the flag is still set: the request is sent and fails
-  EXPECT_EQ(app->WritePagedRegister(0, 0, 0x02, 0, false), 0);
+  EXPECT_EQ(app->registers().WritePaged(0, 0, 0x02, 0, false), 0);
   EXPECT_EQ(last().arg4, 3) << "request failed";
 }
 

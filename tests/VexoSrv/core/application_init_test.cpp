@@ -112,33 +112,19 @@ TEST_F(ApplicationTest, CodecCountFollowsTheDriverAndDockSupport) {
   }
 }
 
-// Fails the one child named by `failAt` (0-based in creation order).
+// Fails the one child named by `failAt`: a child by its place in creation order,
+// or the first codec (kFirstCodec).
 class FailingFactory final : public ChildFactory {
  public:
+  static constexpr int kFirstCodec = static_cast<int>(kChildCount);
+
   explicit FailingFactory(int failAt) : failAt_(failAt) {}
-  template <class T>
-  Ref<T> Maybe(int step, Ref<T> made) { return step == failAt_ ? Ref<T>() : made; }
-  Ref<Codecs> MakeCodecs() override { return Maybe(0, ChildFactory::MakeCodecs()); }
-  Ref<IEQ> MakeEQ() override { return Maybe(1, ChildFactory::MakeEQ()); }
-  Ref<IBassMgr> MakeBassMgr() override { return Maybe(2, ChildFactory::MakeBassMgr()); }
-  Ref<IMonitor> MakeMonitor() override { return Maybe(3, ChildFactory::MakeMonitor()); }
-  Ref<IOsc> MakeOsc() override { return Maybe(4, ChildFactory::MakeOsc()); }
-  Ref<IWaveIn> MakeWaveIn() override { return Maybe(5, ChildFactory::MakeWaveIn()); }
-  Ref<IWaveOut> MakeWaveOut() override { return Maybe(6, ChildFactory::MakeWaveOut()); }
-  Ref<VexoSrvCP> MakeVexoSrvCP() override { return Maybe(7, ChildFactory::MakeVexoSrvCP()); }
-  Ref<ISPDIF> MakeSPDIF() override { return Maybe(8, ChildFactory::MakeSPDIF()); }
-  Ref<BrvRegistry> MakeBrvRegistry(std::shared_ptr<settings::Store> s) override {
-    return Maybe(9, ChildFactory::MakeBrvRegistry(std::move(s)));
+  Ref<automation::IDispatch> Make(Child which, const ChildSupplies& supplies) override {
+    return static_cast<int>(which) == failAt_ ? nullptr : ChildFactory::Make(which, supplies);
   }
-  Ref<IMSMixer> MakeMSMixer() override { return Maybe(10, ChildFactory::MakeMSMixer()); }
-  Ref<EventLog> MakeEventLog() override { return Maybe(11, ChildFactory::MakeEventLog()); }
-  Ref<Jacks> MakeJacks() override { return Maybe(12, ChildFactory::MakeJacks()); }
-  Ref<IDeviceConfig> MakeDeviceConfig() override { return Maybe(13, ChildFactory::MakeDeviceConfig()); }
-  Ref<PolicyMgr> MakePolicyMgr() override { return Maybe(14, ChildFactory::MakePolicyMgr()); }
-  Ref<IJSOsc> MakeJSOsc() override { return Maybe(15, ChildFactory::MakeJSOsc()); }
-  Ref<IJackSenseMgr> MakeJackSenseMgr() override { return Maybe(16, ChildFactory::MakeJackSenseMgr()); }
-  Ref<PresetMgr> MakePresetMgr() override { return Maybe(17, ChildFactory::MakePresetMgr()); }
-  Ref<Codec> MakeCodec() override { return Maybe(18, ChildFactory::MakeCodec()); }
+  Ref<Codec> MakeCodec(std::shared_ptr<HardwareContext> context) override {
+    return failAt_ == kFirstCodec ? nullptr : ChildFactory::MakeCodec(std::move(context));
+  }
   void Heal() { failAt_ = -1; }
 
  private:
@@ -178,11 +164,11 @@ TEST_F(ApplicationTest, EachFailingChildEndsInitWithItsOwnText) {
 
 TEST_F(ApplicationTest, MissingPresetManagerOrFirstCodecDoesNotFailInit) {
   UseBoard({});
-  for (int step : {17, 18}) {
+  for (int step : {static_cast<int>(Child::kPresetMgr), FailingFactory::kFirstCodec}) {
     auto app = MakeApp(std::make_shared<FailingFactory>(step));
     automation::ClearErrorInfo();
     EXPECT_EQ(app->Init(), S_OK) << step;
-    if (step == 17) {
+    if (step == static_cast<int>(Child::kPresetMgr)) {
       EXPECT_EQ(app->presetMgr(), nullptr);
     } else {
       EXPECT_EQ(app->codecs()->size(), 0u) << "without codec 0 no codec is made";

@@ -9,10 +9,11 @@ namespace {
 
 using automation::S_OK;
 
-TEST_F(ApplicationTest, FinalReleaseStopsTheTimerSavesAndClearsTheProcessPointer) {
+TEST_F(ApplicationTest, FinalReleaseStopsTheTimerSavesAndDetachesItsContext) {
   UseBoard({});
   auto app = MakeApp();
-  EXPECT_EQ(Application::Current(), app.get());
+  const std::shared_ptr<EngineContext> context = app->context();
+  EXPECT_EQ(context->application(), app.get());
   ASSERT_EQ(app->Init(), S_OK);
   app->put_PollingPeriod(5000);
   app->put_PollingPeriodDuringSense(7);
@@ -25,7 +26,7 @@ TEST_F(ApplicationTest, FinalReleaseStopsTheTimerSavesAndClearsTheProcessPointer
   app.reset();
 
   EXPECT_EQ(timer_.periods, std::vector<int32_t>{0});
-  EXPECT_EQ(Application::Current(), nullptr);
+  EXPECT_EQ(context->application(), nullptr) << "objects a client still holds find no Application";
   struct Case {
     const char* name;
     int32_t value;
@@ -56,7 +57,9 @@ TEST_F(ApplicationTest, NothingIsSavedWithoutADriver) {
 // the defaults then would overwrite the user's own values.
 class NoJackSenseMgr final : public ChildFactory {
  public:
-  automation::Ref<IJackSenseMgr> MakeJackSenseMgr() override { return nullptr; }
+  automation::Ref<automation::IDispatch> Make(Child which, const ChildSupplies& supplies) override {
+    return which == Child::kJackSenseMgr ? nullptr : ChildFactory::Make(which, supplies);
+  }
 };
 
 TEST_F(ApplicationTest, ReleaseAfterFailedInitKeepsTheUsersSettings) {

@@ -147,7 +147,9 @@ class RecordingPolicyMgr final : public PolicyMgr {
 
 class RecordingPolicyFactory final : public ChildFactory {
  public:
-  automation::Ref<PolicyMgr> MakePolicyMgr() override { return manager; }
+  automation::Ref<automation::IDispatch> Make(Child which, const ChildSupplies& supplies) override {
+    return which == Child::kPolicyMgr ? manager : ChildFactory::Make(which, supplies);
+  }
   automation::Ref<RecordingPolicyMgr> manager = automation::MakeRef<RecordingPolicyMgr>();
 };
 

@@ -137,7 +137,7 @@ TEST_F(EventLogTest, RingKeepsNewestEventsInBufferOrderAndDumpMatchesReference) 
   log->SetDumpPath(dump);
   ASSERT_EQ(log->WriteExcelLogFile(), automation::S_OK);
 
-  const fs::path reference = fs::path(__FILE__).parent_path() / "data" / "eventlog_150.xls";
+  const fs::path reference = fs::path(VEXOSRV_CORE_TEST_DATA) / "eventlog_150.xls";
   const std::vector<std::string> expected = Lines(ReadFile(reference));
   const std::vector<std::string> actual = Lines(ReadFile(dump));
   ASSERT_EQ(expected.size(), 100u) << "reference file missing or short: " << reference;
@@ -268,7 +268,6 @@ TEST_F(EventLogTest, SettingSizeDiscardsEverything) {
       {10, automation::S_OK, 10},
       {1, automation::S_OK, 1},
       {0, automation::S_OK, 0},
-      {-5, automation::E_INVALIDARG, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.requested);
@@ -295,6 +294,19 @@ TEST_F(EventLogTest, SettingSizeDiscardsEverything) {
     const fs::path dump = temp.path() / ("size" + std::to_string(c.requested));
     EXPECT_EQ(log->WriteDump(dump), size > 0);
     EXPECT_EQ(fs::exists(dump), size > 0);
+  }
+}
+
+TEST_F(EventLogTest, RefusedSizeKeepsTheLog) {
+  ASSERT_EQ(log->put_logSize(100), automation::S_OK);
+  LogNumberedEvents(1, 30);
+  for (const int32_t refused : {-1, -5}) {
+    EXPECT_EQ(log->put_logSize(refused), automation::E_INVALIDARG) << refused;
+    int32_t size = -1;
+    ASSERT_EQ(log->get_logSize(&size), automation::S_OK);
+    EXPECT_EQ(size, 100) << refused;
+    EXPECT_EQ(log->total(), 30u) << refused;
+    EXPECT_EQ(Count(log.get(), 5), 1) << refused;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "VexoSrv/core/engine_context.h"
 #include "VexoSrv/hardware/codec.h"
 #include "automation/object.h"
 #include "automation/ref.h"
@@ -118,7 +119,7 @@ TEST_F(VexoSrvCPTest, UnadviseStatuses) {
 }
 
 TEST_F(VexoSrvCPTest, SinkWithoutTheEventsInterfaceCannotConnect) {
-  auto codec = MakeRef<Codec>();
+  auto codec = MakeRef<Codec>(std::make_shared<EngineContext>(nullptr));
   uint32_t cookie = 7;
   EXPECT_EQ(cp->AdviseSink(codec.get(), &cookie), CONNECT_E_CANNOTCONNECT);
   EXPECT_EQ(cp->AdviseSink(nullptr, &cookie), CONNECT_E_CANNOTCONNECT);

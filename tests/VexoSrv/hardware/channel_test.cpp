@@ -2,7 +2,7 @@
 #include "VexoSrv/hardware/channel.h"
 #include "VexoSrv/hardware/pins.h"
 #include "automation/object.h"
-#include "tests/VexoSrv/hardware/hardware_k_fixture.h"
+#include "tests/VexoSrv/hardware/hardware_test_env.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -15,15 +15,15 @@ using automation::S_OK;
 class ChannelTest : public HardwareTest {
  protected:
   automation::Ref<Channel> MakeChannel(int16_t index, int16_t pin) {
-    auto channel = MakeRef<Channel>();
+    auto channel = MakeRef<Channel>(app_->context());
     EXPECT_EQ(channel->Init(index, 41, pin, 0), S_OK);
     return channel;
   }
 };
 
 TEST_F(ChannelTest, InitStoresItsFields) {
-  StartOn("default");
-  auto channel = MakeRef<Channel>();
+  Start("default");
+  auto channel = MakeRef<Channel>(app_->context());
   ASSERT_EQ(channel->Init(1, 41, 1, 0), S_OK);
   int16_t index = -1, hw = -1, pin = -1, codec = -1;
   channel->get_ChannelIndex(&index);
@@ -47,24 +47,24 @@ TEST_F(ChannelTest, BufferDelaySelectsTheChannelThenUsesAFiveBitField) {
   } const cases[] = {
       {0, 0, 7, 0, 7}, {1, 0, 31, 1, 31}, {1, 1, 12, 3, 12}, {0, 7, 40, 14, 8},  // 40 loses bit 5
   };
-  StartOn("default");
+  Start("default");
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "channel " << c.channel << " of pin " << c.pin);
     auto channel = MakeChannel(c.channel, c.pin);
     ASSERT_EQ(channel->put_BufferDelays(c.put), S_OK);
-    EXPECT_EQ(Peek(0, 0x166) & 0x1F, c.select);
-    EXPECT_EQ((Peek(0, 0x168) >> 5) & 0x1F, static_cast<uint16_t>(c.readBack));
-    Poke(0, 0x70, 0x5A5A);
-    Poke(0, 0x166, 0);  // the get selects again
+    EXPECT_EQ(Peek(0x166) & 0x1F, c.select);
+    EXPECT_EQ((Peek(0x168) >> 5) & 0x1F, static_cast<uint16_t>(c.readBack));
+    Poke(0x70, 0x5A5A);
+    Poke(0x166, 0);  // the get selects again
     int16_t delay = -1;
     ASSERT_EQ(channel->get_BufferDelays(&delay), S_OK);
     EXPECT_EQ(delay, c.readBack);
-    EXPECT_EQ(Peek(0, 0x166) & 0x1F, c.select);
+    EXPECT_EQ(Peek(0x166) & 0x1F, c.select);
   }
 }
 
 TEST_F(ChannelTest, NegativeDelayIsRefusedAndTouchesNothing) {
-  StartOn("default");
+  Start("default");
   auto channel = MakeChannel(0, 1);
   ForgetRequests();
   EXPECT_EQ(channel->put_BufferDelays(-1), E_INVALIDARG);
@@ -73,7 +73,7 @@ TEST_F(ChannelTest, NegativeDelayIsRefusedAndTouchesNothing) {
 }
 
 TEST_F(ChannelTest, MissingParentPinFailsWithoutRegisterTraffic) {
-  StartOn("default");
+  Start("default");
   auto channel = MakeChannel(0, 15);
   ForgetRequests();
   int16_t delay = -1;

@@ -8,7 +8,7 @@
 #include "VexoSrv/hardware/pins.h"
 #include "automation/dispatch_table.h"
 #include "automation/variant.h"
-#include "tests/VexoSrv/hardware/hardware_k_fixture.h"
+#include "tests/VexoSrv/hardware/hardware_test_env.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -123,16 +123,16 @@ TEST_F(CodecTest, InitReadsTheIdentityAndBuildsLinesPerModel) {
 }
 
 TEST_F(CodecTest, InitRefusesABadIndexAndASecondRun) {
-  StartOn("default");
+  Start("default");
   for (const int16_t bad : {int16_t{-1}, int16_t{3}}) {
-    auto codec = MakeRef<Codec>();
+    auto codec = MakeRef<Codec>(app_->context());
     EXPECT_EQ(codec->Init(bad), E_INVALIDARG) << bad;
     int32_t typeRev = 0;
     codec->get_TypeRevID(&typeRev);
     EXPECT_EQ(typeRev, -1) << "still not initialised";
     EXPECT_EQ(codec->gpios()->size(), 0u);
   }
-  auto codec = MakeRef<Codec>();
+  auto codec = MakeRef<Codec>(app_->context());
   ASSERT_EQ(codec->Init(0), S_OK);
   ForgetRequests();
   EXPECT_EQ(codec->Init(0), E_UNEXPECTED);
@@ -208,7 +208,7 @@ TEST_F(CodecTest, RegisterFieldsFollowTheirModelRules) {
 }
 
 TEST_F(CodecTest, GpioPowerWritesTheInverseOfWhatItReports) {
-  StartOn("default");
+  Start("default");
   struct {
     int32_t put;
     uint16_t powerDownBit;
@@ -217,7 +217,7 @@ TEST_F(CodecTest, GpioPowerWritesTheInverseOfWhatItReports) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.put);
     EXPECT_EQ(CodecAt(0).put_GpioPower(c.put), S_OK);
-    EXPECT_EQ((Peek(0, 0x3E) >> 8) & 1, c.powerDownBit);
+    EXPECT_EQ((Peek(0x3E) >> 8) & 1, c.powerDownBit);
     int32_t value = -1;
     EXPECT_EQ(CodecAt(0).get_GpioPower(&value), S_OK);
     EXPECT_EQ(value, c.reported) << "bit 0 reports the power state";
@@ -225,7 +225,7 @@ TEST_F(CodecTest, GpioPowerWritesTheInverseOfWhatItReports) {
 }
 
 TEST_F(CodecTest, OutOfRangePutsAreRefusedAndChangeNothing) {
-  StartOn("default");
+  Start("default");
   Codec& codec = CodecAt(0);
   struct {
     const char* what;
@@ -258,7 +258,7 @@ TEST_F(CodecTest, OutOfRangePutsAreRefusedAndChangeNothing) {
 }
 
 TEST_F(CodecTest, GpioMuxIndexMakesItsLineAPlainOutputAtLevelZero) {
-  StartOn("default");
+  Start("default");
   Codec& codec = CodecAt(0);
   ForgetRequests();
   EXPECT_EQ(codec.put_GpioMuxIndex(gpioUnassociated), S_OK);
@@ -280,13 +280,13 @@ TEST_F(CodecTest, GpioMuxIndexMakesItsLineAPlainOutputAtLevelZero) {
   EXPECT_EQ(sticky, 0);
   EXPECT_EQ(inverted, 0);
   EXPECT_EQ(level, 0);
-  EXPECT_EQ(Peek(0, 0x4C) & 0x8, 0) << "an output";
-  EXPECT_EQ(Peek(0, 0x4E) & 0x8, 0) << "push-pull";
+  EXPECT_EQ(Peek(0x4C) & 0x8, 0) << "an output";
+  EXPECT_EQ(Peek(0x4E) & 0x8, 0) << "push-pull";
   EXPECT_EQ(simulated_->hardware().Codec(0)->DrivenLevel(3), std::optional<int>(0));
 }
 
 TEST_F(CodecTest, UndockedCodecReportsTheDockModelWithItsLinesAvailable) {
-  StartOn("docking");
+  Start("docking");
   ASSERT_EQ(app_->codecs()->size(), 2u);
   Codec& dock = CodecAt(1);
   Disconnects disc{};
@@ -318,7 +318,7 @@ TEST_F(CodecTest, UndockedCodecReportsTheDockModelWithItsLinesAvailable) {
 }
 
 TEST_F(CodecTest, ReturningDockCodecReplaysWhatWasPutWhileAwayInTheFixedOrder) {
-  StartOn("docking");
+  Start("docking");
   Codec& dock = CodecAt(1);
   ASSERT_EQ(dock.put_Disconnected(discUndocked), S_OK);
   // Put in an order unlike the replay order; Headphone3dB is never put.
@@ -345,14 +345,14 @@ TEST_F(CodecTest, ReturningDockCodecReplaysWhatWasPutWhileAwayInTheFixedOrder) {
   // JackSenseDoubleRate, MicInputMuxSource, SpdifInMode, VRefOutState.
   EXPECT_EQ(WrittenRegisters(fieldRegisters),
             (std::vector<uint32_t>{0x6E, 0x6E, 0x68, 0x3E, 0x278, 0x66, 0x68, 0x6E}));
-  EXPECT_EQ((Peek(1, 0x6E) >> 11) & 1, 1);
-  EXPECT_EQ((Peek(1, 0x6E) >> 14) & 3, vRefOutTristate);
-  EXPECT_EQ((Peek(1, 0x68) >> 2) & 1, 1);
-  EXPECT_EQ((Peek(1, 0x68) >> 11) & 3, spdifInToAcLinkDacB);
-  EXPECT_EQ((Peek(1, 0x68) >> 8) & 1, 0) << "Headphone3dB was not put";
-  EXPECT_EQ(Peek(1, 0x66) & 7, pins35_36);
-  EXPECT_EQ((Peek(1, 0x278) >> 8) & 1, 1);
-  EXPECT_EQ((Peek(1, 0x3E) >> 8) & 1, 0) << "GPIO block powered";
+  EXPECT_EQ((Peek(0x6E, 1) >> 11) & 1, 1);
+  EXPECT_EQ((Peek(0x6E, 1) >> 14) & 3, vRefOutTristate);
+  EXPECT_EQ((Peek(0x68, 1) >> 2) & 1, 1);
+  EXPECT_EQ((Peek(0x68, 1) >> 11) & 3, spdifInToAcLinkDacB);
+  EXPECT_EQ((Peek(0x68, 1) >> 8) & 1, 0) << "Headphone3dB was not put";
+  EXPECT_EQ(Peek(0x66, 1) & 7, pins35_36);
+  EXPECT_EQ((Peek(0x278, 1) >> 8) & 1, 1);
+  EXPECT_EQ((Peek(0x3E, 1) >> 8) & 1, 0) << "GPIO block powered";
 
   // A put while connected goes straight out and is not replayed later.
   ForgetRequests();
@@ -365,7 +365,7 @@ TEST_F(CodecTest, ReturningDockCodecReplaysWhatWasPutWhileAwayInTheFixedOrder) {
 }
 
 TEST_F(CodecTest, LinesTheModelLacksStayAbsentAcrossAConnectionChange) {
-  StartOn("model07");
+  Start("model07");
   struct {
     Disconnects put;
     GpioUnavailable gpio0State;
@@ -383,7 +383,7 @@ TEST_F(CodecTest, LinesTheModelLacksStayAbsentAcrossAConnectionChange) {
 }
 
 TEST_F(CodecTest, DaisyChainOnlyRecordsTheValue) {
-  StartOn("default");
+  Start("default");
   ForgetRequests();
   ASSERT_EQ(CodecAt(0).put_Disconnected(discDaisyChain), S_OK);
   Disconnects disc{};
@@ -396,14 +396,14 @@ TEST_F(CodecTest, DaisyChainOnlyRecordsTheValue) {
 }
 
 TEST_F(CodecTest, RegisterIsRawAccessEvenWhileDisconnected) {
-  StartOn("default");
+  Start("default");
   Codec& codec = CodecAt(0);
   int16_t value = -1;
   EXPECT_EQ(codec.get_Register(0x160, 0, 7, &value), S_OK);
   EXPECT_EQ(value, 3) << "class revision of the board";
   ASSERT_EQ(codec.put_Disconnected(discUndocked), S_OK);
   EXPECT_EQ(codec.put_Register(0x68, 2, 4, 0x2F), S_OK);
-  EXPECT_EQ((Peek(0, 0x68) >> 2) & 7, 7) << "bits beyond the field are lost";
+  EXPECT_EQ((Peek(0x68) >> 2) & 7, 7) << "bits beyond the field are lost";
   EXPECT_EQ(codec.get_Register(0x68, 2, 4, &value), S_OK);
   EXPECT_EQ(value, 7);
   EXPECT_EQ(codec.get_Register(0x68, 2, 4, nullptr), E_POINTER);
@@ -434,8 +434,8 @@ TEST_F(CodecTest, SettingsLoadAtInitAndSaveTheHardwareState) {
   EXPECT_EQ(mux, gpio1);
 
   // Changed behind the server's back: the save reports the hardware.
-  Poke(0, 0x70, 0x5A5A);
-  Poke(0, 0x68, static_cast<uint16_t>(Peek(0, 0x68) | 0x0100));  // Headphone3dB
+  Poke(0x70, 0x5A5A);
+  Poke(0x68, static_cast<uint16_t>(Peek(0x68) | 0x0100));  // Headphone3dB
   ASSERT_EQ(codec.SaveSettingsToRegistry(), S_OK);
   const std::map<std::string, int32_t> expected = {
       {"DacASwap", 1},    {"DacBSwap", 0},     {"DacCSwap", 0},     {"Headphone3dB", 1},
@@ -446,7 +446,7 @@ TEST_F(CodecTest, SettingsLoadAtInitAndSaveTheHardwareState) {
 }
 
 TEST_F(CodecTest, SettingsOfAModelWithoutInputSelectorsSaveMinusOne) {
-  StartOn("model07");
+  Start("model07");
   ASSERT_EQ(CodecAt(0).SaveSettingsToRegistry(), S_OK);
   EXPECT_EQ(UserValue("LineInSource", "JackSense2\\Codec1"), -1);
   EXPECT_EQ(UserValue("MicInSource", "JackSense2\\Codec1"), -1);
@@ -477,7 +477,7 @@ Ref<automation::IDispatch> Child(automation::IDispatch* object, std::string_view
 }
 
 TEST_F(CodecTest, ModelIsReachableThroughTheDispatchTables) {
-  StartOn("default");
+  Start("default");
   auto codecs = Child(app_.get(), "get_Codecs");
   ASSERT_TRUE(codecs);
   auto codec = Child(codecs.get(), "Item", {int32_t{0}});

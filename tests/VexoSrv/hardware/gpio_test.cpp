@@ -5,7 +5,7 @@
 #include <string>
 
 #include "automation/error_info.h"
-#include "tests/VexoSrv/hardware/hardware_k_fixture.h"
+#include "tests/VexoSrv/hardware/hardware_test_env.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -44,7 +44,7 @@ TEST_F(GpioTest, InputLevelFollowsTheSwitchThroughBothInversions) {
       {true, 0, 0, 0},   {false, 1, 0, 0}, {true, 1, 0, 1},
       {false, 0, 1, 0},  {true, 1, 1, 0},
   };
-  StartOn("default");
+  Start("default");
   GPIO& line = Line(0, gpio0);
   ASSERT_EQ(line.put_Input(1), S_OK);
   for (const auto& c : cases) {
@@ -52,7 +52,7 @@ TEST_F(GpioTest, InputLevelFollowsTheSwitchThroughBothInversions) {
                                       << c.invertedByMicBias);
     Plug(kFrontGreen, c.plugged ? DeviceKind::kHeadphone : DeviceKind::kOpen);
     ASSERT_EQ(line.put_Inverted(c.inverted), S_OK);
-    EXPECT_EQ((Peek(0, 0x4E) & 1), c.inverted ? 0 : 1) << "an input inverts with polarity 0";
+    EXPECT_EQ((Peek(0x4E) & 1), c.inverted ? 0 : 1) << "an input inverts with polarity 0";
     EXPECT_EQ(Get(line, &GPIO::get_Inverted), c.inverted);
     ASSERT_EQ(line.put_InvertedByMicBias(c.invertedByMicBias ? 5 : 0), S_OK);
     EXPECT_EQ(Get(line, &GPIO::get_InvertedByMicBias), c.invertedByMicBias);
@@ -76,7 +76,7 @@ TEST_F(GpioTest, OutputLevelIsWrittenThroughTheInversionOfEachLineKind) {
       {gpioV, 0, 0, 0x6E, 14, 15, 3},  // grounded
       {gpioV, 1, 0, 0x6E, 14, 15, 2},
   };
-  StartOn("default");
+  Start("default");
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "line " << c.name << " inverted " << c.inverted << " level " << c.level);
     GPIO& line = Line(0, c.name);
@@ -84,11 +84,11 @@ TEST_F(GpioTest, OutputLevelIsWrittenThroughTheInversionOfEachLineKind) {
     ASSERT_EQ(line.put_Inverted(c.inverted), S_OK);
     ASSERT_EQ(line.put_PinState(c.level), S_OK);
     const uint16_t mask = static_cast<uint16_t>(((1u << (c.highBit - c.lowBit + 1)) - 1u) << c.lowBit);
-    EXPECT_EQ((Peek(0, c.pageRegister) & mask) >> c.lowBit, c.field);
+    EXPECT_EQ((Peek(c.pageRegister) & mask) >> c.lowBit, c.field);
     EXPECT_EQ(Level(line), c.level) << "an output reports its cached level";
     EXPECT_EQ(Get(line, &GPIO::get_Input), 0);
   }
-  EXPECT_EQ((Peek(0, 0x74) >> 11) & 1, 1) << "EAPD output enabled";
+  EXPECT_EQ((Peek(0x74) >> 11) & 1, 1) << "EAPD output enabled";
 }
 
 TEST_F(GpioTest, VRefOutLevelIsReadThroughTheSenseLogicOfEachModel) {
@@ -96,7 +96,7 @@ TEST_F(GpioTest, VRefOutLevelIsReadThroughTheSenseLogicOfEachModel) {
     const char* what;
     AC97CodecID model;
     uint16_t revision;
-    std::vector<RegisterAccess> writes;  // to 0x62, 0x24, 0x166 and 0x168
+    std::vector<RegisterAccessRecord> writes;  // to 0x62, 0x24, 0x166 and 0x168
   } const cases[] = {
       {"model 09", kCodecModel09, 0x0203,
        {{true, 0, 0x166, 0x001A}, {true, 0, 0x168, 0x0010}, {true, 0, 0x24, 0x1000}}},
@@ -113,8 +113,8 @@ TEST_F(GpioTest, VRefOutLevelIsReadThroughTheSenseLogicOfEachModel) {
     ASSERT_EQ(line.put_Input(1), S_OK);
     ForgetRequests();
     EXPECT_EQ(Level(line), 1) << "released VREFOUT is pulled up";
-    std::vector<RegisterAccess> writes;
-    for (const RegisterAccess& a : Writes()) {
+    std::vector<RegisterAccessRecord> writes;
+    for (const RegisterAccessRecord& a : Writes()) {
       if (a.pageRegister == 0x62 || a.pageRegister == 0x24 || a.pageRegister == 0x166 || a.pageRegister == 0x168) {
         writes.push_back(a);
       }
@@ -157,7 +157,7 @@ TEST_F(GpioTest, VirtualLineAnswersFromThePresenceWordWithColourAndLocationMasks
 }
 
 TEST_F(GpioTest, VirtualLineRefusesPlainLevelsWithItsTexts) {
-  StartOn("default");
+  Start("default");
   GPIO& x = Line(0, gpioX);
   const std::string noPinState = "PinState not supported for gpioX.  Use PinStateEx";
   int32_t value = 7;
@@ -176,7 +176,7 @@ TEST_F(GpioTest, VirtualLineRefusesPlainLevelsWithItsTexts) {
   GPIO& e = Line(0, gpioE);
   ASSERT_EQ(e.put_Input(0), S_OK);
   ASSERT_EQ(e.put_PinStateEx(jlRearPanel, jcGreen, 1), S_OK);
-  EXPECT_EQ((Peek(0, 0x74) >> 15) & 1, 1);
+  EXPECT_EQ((Peek(0x74) >> 15) & 1, 1);
   EXPECT_EQ(e.get_PinStateEx(jlRearPanel, jcPink, &value), S_OK);
   EXPECT_EQ(value, 1);
 }
@@ -191,7 +191,7 @@ TEST_F(GpioTest, VirtualLineReportsAFailedPresenceRequest) {
 }
 
 TEST_F(GpioTest, AbsentLineOnlyKeepsItsSettings) {
-  StartOn("model07");
+  Start("model07");
   GPIO& line = Line(0, gpio2);
   GpioUnavailable state{};
   line.get_Unavailable(&state);
@@ -211,7 +211,7 @@ TEST_F(GpioTest, AbsentLineOnlyKeepsItsSettings) {
 }
 
 TEST_F(GpioTest, BecomingAvailableReappliesDirectionThenLevelThenStickiness) {
-  StartOn("default");
+  Start("default");
   GPIO& line = Line(0, gpio2);
   ASSERT_EQ(line.put_Unavailable(gpioUndocked), S_OK);
   ASSERT_EQ(line.put_Input(0), S_OK);
@@ -221,11 +221,11 @@ TEST_F(GpioTest, BecomingAvailableReappliesDirectionThenLevelThenStickiness) {
   ASSERT_EQ(line.put_Unavailable(gpioAvailable), S_OK);
   EXPECT_EQ(WrittenRegisters({0x4C, 0x4E, 0x50, 0x54}), (std::vector<uint32_t>{0x4C, 0x4E, 0x54, 0x50}));
   EXPECT_EQ(simulated_->hardware().Codec(0)->DrivenLevel(2), std::optional<int>(1));
-  EXPECT_EQ((Peek(0, 0x50) >> 2) & 1, 1);
+  EXPECT_EQ((Peek(0x50) >> 2) & 1, 1);
 }
 
 TEST_F(GpioTest, LevelPutOnAnInputIsRefusedAndKeepsTheCache) {
-  StartOn("default");
+  Start("default");
   GPIO& line = Line(0, gpio3);
   ASSERT_EQ(line.put_Input(0), S_OK);
   ASSERT_EQ(line.put_PinState(1), S_OK);
@@ -236,12 +236,12 @@ TEST_F(GpioTest, LevelPutOnAnInputIsRefusedAndKeepsTheCache) {
 }
 
 TEST_F(GpioTest, StickyInputLatchesUntilCleared) {
-  StartOn("default");
+  Start("default");
   GPIO& line = Line(0, gpio1);
   ASSERT_EQ(line.put_Input(1), S_OK);
   ASSERT_EQ(line.put_Sticky(1), S_OK);
   EXPECT_EQ(Get(line, &GPIO::get_Sticky), 1);
-  EXPECT_EQ((Peek(0, 0x50) >> 1) & 1, 1);
+  EXPECT_EQ((Peek(0x50) >> 1) & 1, 1);
   Plug(kFrontPink, DeviceKind::kOpen);  // pulled up: a logical 1 latches
   EXPECT_EQ(Level(line), 1);
   Plug(kFrontPink, DeviceKind::kMicrophone);
@@ -255,7 +255,7 @@ TEST_F(GpioTest, StickyInputLatchesUntilCleared) {
 }
 
 TEST_F(GpioTest, TristateReleasesAnOutputAndRestoresItsElectricalLevel) {
-  StartOn("default");
+  Start("default");
   GPIO& line = Line(0, gpio2);
   ASSERT_EQ(line.put_Input(0), S_OK);
   ASSERT_EQ(line.put_Inverted(1), S_OK);
@@ -266,7 +266,7 @@ TEST_F(GpioTest, TristateReleasesAnOutputAndRestoresItsElectricalLevel) {
   ASSERT_EQ(line.put_TristateOutput(3), S_OK);
   EXPECT_EQ(Get(line, &GPIO::get_TristateOutput), 1);
   EXPECT_EQ(chip->DrivenLevel(2), std::nullopt) << "released";
-  EXPECT_EQ((Peek(0, 0x4E) >> 2) & 1, 1) << "open drain";
+  EXPECT_EQ((Peek(0x4E) >> 2) & 1, 1) << "open drain";
   ForgetRequests();
   ASSERT_EQ(line.put_TristateOutput(1), S_OK);
   EXPECT_TRUE(Accesses().empty()) << "no change, no traffic";
@@ -286,7 +286,7 @@ TEST_F(GpioTest, TristateReleasesAnOutputAndRestoresItsElectricalLevel) {
 }
 
 TEST_F(GpioTest, AnalogPinIndexMustNameOneOfTheCodecsPins) {
-  StartOn("default");
+  Start("default");
   GPIO& line = Line(0, gpio0);
   struct {
     int32_t value;
@@ -306,7 +306,7 @@ TEST_F(GpioTest, AnalogPinIndexMustNameOneOfTheCodecsPins) {
 }
 
 TEST_F(GpioTest, LinesOfADockCodecFollowItsConnection) {
-  StartOn("docking");
+  Start("docking");
   Codec& dock = CodecAt(1);
   GPIO& line = Line(1, gpio0);
   ASSERT_EQ(dock.put_Disconnected(discUndocked), S_OK);

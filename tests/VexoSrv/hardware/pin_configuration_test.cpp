@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/VexoSrv/hardware/pin_test_env.h"
+#include "tests/VexoSrv/hardware/hardware_test_env.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -196,9 +196,9 @@ struct BiasLine {
 
 class PinBiasTest : public PinTest {
  protected:
-  BiasLine Line() { return {PeekField(0x4C, 2, 2), PeekField(0x4E, 2, 2), PeekField(0x54, 2, 2)}; }
+  BiasLine BiasLineState() { return {PeekField(0x4C, 2, 2), PeekField(0x4E, 2, 2), PeekField(0x54, 2, 2)}; }
   void Expect(const BiasLine& expected) {
-    const BiasLine got = Line();
+    const BiasLine got = BiasLineState();
     EXPECT_EQ(got.input, expected.input) << "direction";
     EXPECT_EQ(got.level, expected.level) << "level";
   }
@@ -227,7 +227,7 @@ TEST_F(PinBiasTest, BiasLineIsConfiguredOffAndFollowsTheMicrophone) {
     ASSERT_EQ(pin->put_MicBiasMode(c.mode), S_OK);
     ASSERT_EQ(pin->put_MicBiasPolarity(c.polarity), S_OK);
     ASSERT_EQ(pin->put_MicBiasGpioIndex(gpio2), S_OK);
-    Ref<IGPIO> line = GpioAt(gpio2);
+    Ref<IGPIO> line(&Line(0, gpio2));
     int32_t inverted = -1, sticky = -1;
     line->get_Sticky(&sticky);
     EXPECT_EQ(sticky, 0);
@@ -236,7 +236,7 @@ TEST_F(PinBiasTest, BiasLineIsConfiguredOffAndFollowsTheMicrophone) {
       EXPECT_EQ(inverted, c.polarity == 0 ? 1 : 0);
       Expect(c.configured);
     } else {
-      EXPECT_EQ(Line().input, 1);
+      EXPECT_EQ(BiasLineState().input, 1);
     }
     ASSERT_EQ(pin->put_Configuration(jsMic), S_OK);
     Expect(c.mic);
@@ -245,7 +245,7 @@ TEST_F(PinBiasTest, BiasLineIsConfiguredOffAndFollowsTheMicrophone) {
     EXPECT_EQ(state, 1);
     ASSERT_EQ(pin->put_Configuration(jsLineIn), S_OK);
     if (c.mode == MicBiasModeTristate) {
-      EXPECT_EQ(Line().input, 1);
+      EXPECT_EQ(BiasLineState().input, 1);
     } else {
       Expect(c.other);
     }
@@ -256,10 +256,10 @@ TEST_F(PinBiasTest, HardwiredBiasLeavesTheLineAlone) {
   Start();
   Ref<IPin> pin = PinAt(6);
   ASSERT_EQ(pin->put_MicBiasMode(MicBiasModeHardwired), S_OK);
-  const BiasLine before = Line();
+  const BiasLine before = BiasLineState();
   ASSERT_EQ(pin->put_MicBiasGpioIndex(gpio2), S_OK);
-  EXPECT_EQ(Line().input, before.input);
-  EXPECT_EQ(Line().input, 1);
+  EXPECT_EQ(BiasLineState().input, before.input);
+  EXPECT_EQ(BiasLineState().input, 1);
 }
 
 TEST_F(PinBiasTest, MicrophoneChargeTimeStartsAndIsCancelled) {
@@ -284,7 +284,7 @@ TEST_F(PinBiasTest, BiasThatInvertsTheSwitchFlagsTheSwitchLine) {
   Ref<IPin> pin = PinAt(6);
   ASSERT_EQ(pin->put_MicBiasGpioIndex(gpio2), S_OK);
   ASSERT_EQ(pin->put_MicBiasMode(MicBiasModeInvertsGpio), S_OK);
-  Ref<IGPIO> switchLine = GpioAt(gpio1);
+  Ref<IGPIO> switchLine(&Line(0, gpio1));
   int32_t inverted = -1;
   ASSERT_EQ(pin->put_Configuration(jsMic), S_OK);
   switchLine->get_InvertedByMicBias(&inverted);

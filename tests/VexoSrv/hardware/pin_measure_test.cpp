@@ -8,7 +8,7 @@
 #include "VexoSrv/hardware/pin_measure.h"
 #include "automation/error_info.h"
 #include "simulator/plugged_device.h"
-#include "tests/VexoSrv/hardware/pin_test_env.h"
+#include "tests/VexoSrv/hardware/hardware_test_env.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -141,7 +141,7 @@ TEST_F(PinMeasureTest, CycleStillRunningFromBeforeIsNotWaitedOnForever) {
   Start();
   simulated_->SetBusyReads(50);
   // Start a cycle by hand, then measure: ten waits are not enough.
-  app_->MaskedWrite(0, 0x24, 1, 12, 12, true);
+  app_->registers().MaskedWrite(0, 0x24, 1, 12, 12, true);
   const size_t from = PagedCount();
   EXPECT_EQ(Measure(0), -1);
   const std::vector<std::string> traffic = RegisterTraffic(from);

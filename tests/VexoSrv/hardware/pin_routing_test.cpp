@@ -5,7 +5,7 @@
 #include <string>
 
 #include "VexoSrv/hardware/pin_registers.h"
-#include "tests/VexoSrv/hardware/pin_test_env.h"
+#include "tests/VexoSrv/hardware/hardware_test_env.h"
 
 namespace vexosrv::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "VexoSrv/hardware/pin_capabilities.h"
 #include "VexoSrv/sensing/jack.h"
 #include "automation/error_info.h"
-#include "tests/VexoSrv/hardware/pin_test_env.h"
+#include "tests/VexoSrv/hardware/hardware_test_env.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -156,7 +156,7 @@ TEST_F(PinTest, CodecPinsFollowTheirModel) {
 
 TEST_F(PinTest, InitWithoutItsCodecIsUnexpected) {
   Start();
-  auto pin = automation::MakeRef<Pin>();
+  auto pin = automation::MakeRef<Pin>(app_->context());
   EXPECT_EQ(pin->Init(kfcPins35_36, 2, kfcPins35_36), E_UNEXPECTED);
   int32_t measure = -1;
   pin->get_CanMeasureImpedance(&measure);
@@ -165,7 +165,7 @@ TEST_F(PinTest, InitWithoutItsCodecIsUnexpected) {
 
 TEST_F(PinTest, InitAgainDoesNotDuplicateChannels) {
   Start();
-  auto pin = automation::MakeRef<Pin>();
+  auto pin = automation::MakeRef<Pin>(app_->context());
   ASSERT_EQ(pin->Init(kfcPins35_36, 0, kfcPins35_36), S_OK);
   ASSERT_EQ(pin->Init(kfcPins35_36, 0, kfcPins35_36), S_OK);
   EXPECT_EQ(FactsOf(*pin).channels, (std::vector<int16_t>{35, 36}));

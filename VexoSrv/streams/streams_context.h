@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "VexoSrv/hardware/hardware_context.h"
+
+namespace vexosrv {
+
+// What the sound streams and the mixer need from their owner, beyond the
+// hardware's services.
+class StreamsContext : public HardwareContext {
+ public:
+  // A trace text in one of the server's printf formats (up to three integers),
+  // kept when the trace flags share a bit with `levelMask`.
+  virtual void Trace(int32_t levelMask, const char* format, int32_t a1 = 0, int32_t a2 = 0, int32_t a3 = 0) = 0;
+};
+
+}  // namespace vexosrv
