@@ -4,7 +4,8 @@
 // All multi-byte fields are little-endian on the wire whatever the host order.
 // The structs below hold the decoded fields in wire order (their sizes are checked
 // against the wire sizes); the Encode*/Build* functions write the exact bytes and
-// the Parse* functions read them back. Parse functions check the buffer size first,
+// the Parse* functions read them back, both from the one table per block in
+// driver/block_layouts.h. Parse functions check the buffer size first,
 // never read past the span and return nothing for a buffer of the wrong size.
 // Fields a sender leaves unset are sent as zeros.
 #pragma once

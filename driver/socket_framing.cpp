@@ -2,50 +2,77 @@
 
 #include <algorithm>
 
-#include "driver/command_set.h"
+#include "driver/wire_layout.h"
 
 namespace driver {
+namespace {
+
+struct RequestHeader {
+  uint32_t magic = kFrameMagic;
+  uint32_t controlCode = 0;
+  uint32_t inLength = 0;
+  uint32_t outCapacity = 0;
+};
+
+struct ReplyHeader {
+  uint32_t magic = kFrameMagic;
+  int32_t status = 0;
+  uint32_t bytesReturned = 0;
+};
+
+}  // namespace
+
+template <>
+struct wire::LayoutOf<RequestHeader> {
+  static constexpr auto value = MakeLayout(kRequestHeaderSize,
+                                           Field{&RequestHeader::magic, 0},
+                                           Field{&RequestHeader::controlCode, 4},
+                                           Field{&RequestHeader::inLength, 8},
+                                           Field{&RequestHeader::outCapacity, 12});
+};
+
+template <>
+struct wire::LayoutOf<ReplyHeader> {
+  static constexpr auto value = MakeLayout(kReplyHeaderSize,
+                                           Field{&ReplyHeader::magic, 0},
+                                           Field{&ReplyHeader::status, 4},
+                                           Field{&ReplyHeader::bytesReturned, 8});
+};
 
 std::vector<uint8_t> EncodeFrameRequest(uint32_t controlCode, std::span<const uint8_t> input,
                                         uint32_t outCapacity) {
   std::vector<uint8_t> message(kRequestHeaderSize + input.size());
-  StoreU32(message, 0, kFrameMagic);
-  StoreU32(message, 4, controlCode);
-  StoreU32(message, 8, static_cast<uint32_t>(input.size()));
-  StoreU32(message, 12, outCapacity);
+  wire::EncodeInto(RequestHeader{kFrameMagic, controlCode, static_cast<uint32_t>(input.size()), outCapacity},
+                   message);
   std::copy(input.begin(), input.end(), message.begin() + kRequestHeaderSize);
   return message;
 }
 
 std::optional<FrameRequest> ParseFrameRequest(std::span<const uint8_t> message) {
   if (message.size() < kRequestHeaderSize) return std::nullopt;
-  if (LoadU32(message, 0) != kFrameMagic) return std::nullopt;
-  const uint32_t inLength = LoadU32(message, 8);
-  const uint32_t outCapacity = LoadU32(message, 12);
-  if (inLength > kMaxFramePayload || outCapacity > kMaxFramePayload) return std::nullopt;
-  if (message.size() - kRequestHeaderSize != inLength) return std::nullopt;
-  return FrameRequest{LoadU32(message, 4), outCapacity, message.subspan(kRequestHeaderSize)};
+  const auto header = wire::DecodeFrom<RequestHeader>(message);
+  if (header.magic != kFrameMagic) return std::nullopt;
+  if (header.inLength > kMaxFramePayload || header.outCapacity > kMaxFramePayload) return std::nullopt;
+  if (message.size() - kRequestHeaderSize != header.inLength) return std::nullopt;
+  return FrameRequest{header.controlCode, header.outCapacity, message.subspan(kRequestHeaderSize)};
 }
 
 std::vector<uint8_t> EncodeFrameReply(int32_t status, std::span<const uint8_t> output) {
   if (status != 0) output = {};
   std::vector<uint8_t> message(kReplyHeaderSize + output.size());
-  StoreU32(message, 0, kFrameMagic);
-  StoreU32(message, 4, static_cast<uint32_t>(status));
-  StoreU32(message, 8, static_cast<uint32_t>(output.size()));
+  wire::EncodeInto(ReplyHeader{kFrameMagic, status, static_cast<uint32_t>(output.size())}, message);
   std::copy(output.begin(), output.end(), message.begin() + kReplyHeaderSize);
   return message;
 }
 
 std::optional<FrameReply> ParseFrameReply(std::span<const uint8_t> message, uint32_t outCapacity) {
   if (message.size() < kReplyHeaderSize) return std::nullopt;
-  if (LoadU32(message, 0) != kFrameMagic) return std::nullopt;
-  const auto status = static_cast<int32_t>(LoadU32(message, 4));
-  const uint32_t bytesReturned = LoadU32(message, 8);
-  if (message.size() - kReplyHeaderSize != bytesReturned) return std::nullopt;
-  if (bytesReturned > outCapacity) return std::nullopt;
-  if (status < 0) return std::nullopt;
-  return FrameReply{status, message.subspan(kReplyHeaderSize)};
+  const auto header = wire::DecodeFrom<ReplyHeader>(message);
+  if (header.magic != kFrameMagic) return std::nullopt;
+  if (message.size() - kReplyHeaderSize != header.bytesReturned) return std::nullopt;
+  if (header.bytesReturned > outCapacity) return std::nullopt;
+  if (header.status < 0) return std::nullopt;
+  return FrameReply{header.status, message.subspan(kReplyHeaderSize)};
 }
 
 }  // namespace driver

@@ -102,7 +102,7 @@ int Set(Context& c, const std::vector<std::string>& a) {
 
 int Delete(Context& c, const std::vector<std::string>& a) {
   const bool wholeTree = !a.empty() && a[0] == "--tree";
-  if (wholeTree ? a.size() != 2 : a.size() != 2) return c.Usage("delete takes KEY NAME, or --tree KEY");
+  if (a.size() != 2) return c.Usage("delete takes KEY NAME, or --tree KEY");
   auto tree = c.ForReading();
   if (!tree) return kFailed;
   if (wholeTree) {

@@ -18,6 +18,7 @@
 #include "driver/command_set.h"
 #include "driver/interface_brivanor_driver.h"
 #include "driver/socket_framing.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -25,9 +26,6 @@ namespace {
 class EchoDevice {
  public:
   EchoDevice() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kdrv22a-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
     fd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -44,7 +42,6 @@ class EchoDevice {
     ::shutdown(fd_, SHUT_RDWR);  // wakes the blocked accept
     thread_.join();
     ::close(fd_);
-    std::filesystem::remove_all(dir_);
   }
   const std::string& directory() const { return dir_; }
 
@@ -66,7 +63,8 @@ class EchoDevice {
     }
   }
 
-  std::string dir_;
+  test_support::TempDir temp_{"kdrv22a-bench-"};
+  const std::string dir_ = temp_.path().string();
   int fd_ = -1;
   std::atomic<bool> stop_{false};
   std::thread thread_;

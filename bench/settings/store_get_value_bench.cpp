@@ -9,29 +9,24 @@
 #include <memory>
 
 #include "settings/store.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class Sandbox {
  public:
   Sandbox() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "settings-bench-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    std::ofstream(dir_ / "VexoSrv.ini") << "[JackSense2]\nPollingPeriod=500\n";
+    const std::filesystem::path& dir = temp_.path();
+    std::ofstream(dir / "VexoSrv.ini") << "[JackSense2]\nPollingPeriod=500\n";
     store_ = std::make_unique<settings::Store>(
-        settings::Store::Locations{dir_ / "user.db", dir_ / "machine.db", dir_ / "VexoSrv.ini", std::nullopt});
+        settings::Store::Locations{dir / "user.db", dir / "machine.db", dir / "VexoSrv.ini", std::nullopt});
     store_->SetValue(settings::kSelectUser, "JackSense2\\Jack1", "PinIndex", settings::kTypeNumber, 3, 4);
     store_->SetValue(settings::kSelectMachine, "JackSense2\\Jack1", "JackColor", settings::kTypeNumber, 2, 4);
-  }
-  ~Sandbox() {
-    store_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   settings::Store& store() { return *store_; }
 
  private:
-  std::filesystem::path dir_;
+  test_support::TempDir temp_{"settings-bench-"};
   std::unique_ptr<settings::Store> store_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -273,6 +274,70 @@ TEST(CommandSet, EveryLayoutRoundTripsAndRejectsWrongSizes) {
   }
   EXPECT_EQ(EncodeSelfSized(summary).size(), kEqSummaryBlockSize);
   EXPECT_EQ(EncodeSelfSized(level).size(), kSignalLevelBlockSize);
+}
+
+// Field values below are chosen so that the wire byte at offset i holds i + 1:
+// a field at the wrong offset, of the wrong width or in the wrong byte order
+// shows up as a misplaced byte. A round trip cannot see such a fault because the
+// writer and the reader of a block share its layout.
+constexpr uint16_t Half(size_t offset) {
+  return static_cast<uint16_t>((offset + 1) | (offset + 2) << 8);
+}
+constexpr uint32_t Word(size_t offset) {
+  return static_cast<uint32_t>(Half(offset)) | static_cast<uint32_t>(Half(offset + 2)) << 16;
+}
+float Float(size_t offset) { return std::bit_cast<float>(Word(offset)); }
+// 1, 2, ..., n, then zeros up to `size`.
+Bytes Counting(size_t n, size_t size) {
+  Bytes bytes(size, 0);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i + 1);
+  return bytes;
+}
+
+TEST(CommandSet, EveryFieldSitsAtItsOffset) {
+  BassManagerBlock bass;
+  bass.effectIdAndStage = Word(0);
+  bass.flags = Word(4);
+  bass.channelFilterFlags = Word(8);
+  bass.channelFilterFrequencyHz = static_cast<int32_t>(Word(12));
+  bass.channelFilterBandwidth = Float(16);
+  bass.channelFilterGain = Float(20);
+  for (size_t i = 0; i < bass.driverData.size(); ++i) bass.driverData[i] = static_cast<uint8_t>(24 + i + 1);
+  for (size_t i = 0; i < bass.channelGains.size(); ++i) bass.channelGains[i] = Float(104 + 4 * i);
+  bass.submixFilterFlags = Word(128);
+  bass.submixFilterFrequencyHz = static_cast<int32_t>(Word(132));
+  bass.submixFilterBandwidth = Float(136);
+  bass.submixFilterGain = Float(140);
+  bass.submixLevel = Float(144);
+  bass.submixReturnLevel = Float(148);
+
+  const EqBandRecord band{Word(0), static_cast<int32_t>(Word(4)), Float(8), Float(12)};
+  SelfSizedBlock selfSized;
+  selfSized.header = {0, Half(4), Half(6), Word(8)};
+  selfSized.payload = {13, 14, 15, 16};
+
+  struct Case {
+    const char* what;
+    Bytes encoded;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {"word", ToVector(EncodeWord(Word(0))), Counting(4, 4)},
+      {"codec count", ToVector(EncodeCodecCountAnswer(Half(0))), Counting(2, kCodecCountBlockSize)},
+      {"paged register", ToVector(EncodePagedRegister({Half(0), 3, 4, Half(4), Half(6), Word(8)})),
+       Counting(12, 12)},
+      {"bios data",
+       ToVector(EncodeBiosData({Half(0), Half(2), Half(4), Half(6), {Half(8), Half(10), Half(12)}})),
+       Counting(14, 14)},
+      {"eq band", EncodeEqBands(std::span<const EqBandRecord>(&band, 1)), Counting(16, 16)},
+      {"digital settings", ToVector(EncodeDigitalSettings({Word(0), Word(4)})), Counting(8, 8)},
+      {"bass manager", ToVector(EncodeBassManager(bass)), Counting(152, 152)},
+      {"plug-in control", ToVector(EncodePluginControl({{Word(0), Half(4), Half(6), Word(8)}, Word(12)})),
+       Counting(16, 16)},
+      // The length field is the block's own size, not the value given.
+      {"self-sized", EncodeSelfSized(selfSized), {16, 0, 0, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.encoded, c.expected) << c.what;
 }
 
 TEST(SelfSized, LengthFieldMustMatchTheBuffer) {

@@ -14,20 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace driver::testing {
 
 class TempDeviceDirectory {
  public:
-  TempDeviceDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kdrv22a-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
+  TempDeviceDirectory() = default;
   ~TempDeviceDirectory() {
     for (int fd : fds_) ::close(fd);
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
   }
   TempDeviceDirectory(const TempDeviceDirectory&) = delete;
   TempDeviceDirectory& operator=(const TempDeviceDirectory&) = delete;
@@ -65,7 +60,8 @@ class TempDeviceDirectory {
   void Chmod(mode_t mode) { ::chmod(path_.c_str(), mode); }
 
  private:
-  std::string path_;
+  test_support::TempDir dir_{"kdrv22a-test-"};
+  const std::string path_ = dir_.path().string();
   std::vector<int> fds_;
 };
 

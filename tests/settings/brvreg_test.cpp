@@ -135,7 +135,13 @@ TEST_F(BrvregTest, TreeChoice) {
   EXPECT_TRUE(std::filesystem::exists(sandbox_.machineDb()));
 }
 
-TEST_F(BrvregTest, UsageErrorsExitTwo) {
+TEST_F(BrvregTest, UsageErrorsExitTwoAndChangeNothing) {
+  // A tree that any of the deletes below would change if it were accepted.
+  const std::string key = "Software\\Brivanor\\JackSense2";
+  ASSERT_EQ(Run({"--db", Db(), "set", key, "N", "number", "1"}).exitCode, 0);
+  ASSERT_EQ(Run({"--db", Db(), "set", key + "\\Jack1", "N", "number", "2"}).exitCode, 0);
+  const std::string before = Run({"--db", Db(), "export"}).out;
+
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"frobnicate"},
@@ -144,15 +150,26 @@ TEST_F(BrvregTest, UsageErrorsExitTwo) {
       {"get", "K"},
       {"set", "K", "V", "number", "many"},
       {"set", "K", "V", "colour", "red"},
-      {"delete", "--tree"},
       {"import"},
       {"export", "A", "B"},
+      // Both forms of delete take exactly two words.
+      {"--db", Db(), "delete"},
+      {"--db", Db(), "delete", key},
+      {"--db", Db(), "delete", key, "N", "N"},
+      {"--db", Db(), "delete", key, "N", "--tree"},
+      {"--db", Db(), "delete", "--tree"},
+      {"--db", Db(), "delete", "--tree", key, "N"},
+      {"--db", Db(), "delete", "--tree", key, key},
   };
   for (const auto& args : cases) {
+    std::string what = "brvreg";
+    for (const auto& a : args) what += " " + a;
     const RunResult r = Run(args);
-    EXPECT_EQ(r.exitCode, 2) << (args.empty() ? "(none)" : args[0]);
-    EXPECT_NE(r.err.find("usage: brvreg"), std::string::npos);
+    EXPECT_EQ(r.exitCode, 2) << what;
+    EXPECT_NE(r.err.find("usage: brvreg"), std::string::npos) << what;
+    EXPECT_EQ(Run({"--db", Db(), "export"}).out, before) << what;
   }
+  EXPECT_FALSE(std::filesystem::exists(sandbox_.userDb()));
 }
 
 TEST_F(BrvregTest, FailuresNameTheFile) {

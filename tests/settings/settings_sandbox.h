@@ -9,6 +9,7 @@
 #include <string>
 
 #include "settings/store.h"
+#include "tests/support/temp_dir.h"
 
 namespace settings::testing {
 
@@ -17,25 +18,18 @@ namespace settings::testing {
 class SettingsSandbox {
  public:
   SettingsSandbox() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "settings-test-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir() / "config").c_str(), 1);
     ::setenv("BRIVANOR_MACHINE_DB", machineDb().c_str(), 1);
     ::setenv("VEXOSRV_INI", iniFile().c_str(), 1);
-  }
-  ~SettingsSandbox() {
-    std::error_code ec;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(dir_, ec);
   }
   SettingsSandbox(const SettingsSandbox&) = delete;
   SettingsSandbox& operator=(const SettingsSandbox&) = delete;
 
-  const std::filesystem::path& dir() const { return dir_; }
-  std::filesystem::path userDb() const { return dir_ / "config" / "brivanor" / "user.db"; }
-  std::filesystem::path machineDb() const { return dir_ / "etc" / "machine.db"; }
-  std::filesystem::path driverDb() const { return dir_ / "driver" / "driver.db"; }
-  std::filesystem::path iniFile() const { return dir_ / "VexoSrv.ini"; }
+  const std::filesystem::path& dir() const { return dir_.path(); }
+  std::filesystem::path userDb() const { return dir() / "config" / "brivanor" / "user.db"; }
+  std::filesystem::path machineDb() const { return dir() / "etc" / "machine.db"; }
+  std::filesystem::path driverDb() const { return dir() / "driver" / "driver.db"; }
+  std::filesystem::path iniFile() const { return dir() / "VexoSrv.ini"; }
 
   Store::Locations Locations(bool withDriver = true) const {
     Store::Locations l{userDb(), machineDb(), iniFile(), std::nullopt};
@@ -53,7 +47,7 @@ class SettingsSandbox {
   }
 
  private:
-  std::filesystem::path dir_;
+  test_support::TempDir dir_{"settings-test-"};
 };
 
 }  // namespace settings::testing

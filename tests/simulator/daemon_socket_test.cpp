@@ -24,6 +24,7 @@
 #include "simulator/codec_ids.h"
 #include "simulator/device_server.h"
 #include "tests/simulator/codec_client.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -35,10 +36,7 @@ namespace fs = std::filesystem;
 class Daemon : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kdrv22a-sim-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
-    dir = root / "dev";
+    dir = root.path() / "dev";
     std::string board = BoardPath("default");
     std::vector<std::string> argv = {KDRV22A_SIM_BINARY, "serve", "--board", board, "--dir", dir.string(),
                                      "--seed", "5"};
@@ -58,7 +56,6 @@ class Daemon : public ::testing::Test {
       waitpid(pid, &status, 0);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    fs::remove_all(root);
   }
   fs::path Control() const { return fs::path(dir.string() + ".ctl"); }
   bool Ctl(const std::string& command, std::string* answer = nullptr) {
@@ -82,7 +79,8 @@ class Daemon : public ::testing::Test {
     return reply;
   }
 
-  fs::path root, dir;
+  test_support::TempDir root{"kdrv22a-sim-test."};
+  fs::path dir;
   pid_t pid = -1;
 };
 
@@ -178,9 +176,8 @@ TEST_F(Daemon, DumpAndDockControls) {
 }
 
 TEST(Install, WritesJackIdentityAndBoardSections) {
-  char pattern[] = "/tmp/kdrv22a-install.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  fs::path root = pattern;
+  const test_support::TempDir temp("kdrv22a-install.");
+  const fs::path& root = temp.path();
   std::string cmd = std::string(KDRV22A_SIM_BINARY) + " install --board " + BoardPath("jackmux") +
                     " --machine-db " + (root / "machine.db").string() + " --driver-db " +
                     (root / "driver.db").string();
@@ -207,7 +204,6 @@ TEST(Install, WritesJackIdentityAndBoardSections) {
       {"JackSense2\\Jack4", "PinIndex", -999},
   };
   for (const auto& c : cases) EXPECT_EQ(number(c.key, c.name), c.value) << c.key << "\\" << c.name;
-  fs::remove_all(root);
 }
 
 }  // namespace

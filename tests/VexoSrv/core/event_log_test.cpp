@@ -18,6 +18,7 @@
 #include "automation/ref.h"
 #include "automation/status.h"
 #include "automation/variant.h"
+#include "tests/support/temp_dir.h"
 
 namespace vexosrv {
 namespace {
@@ -36,22 +37,6 @@ struct SteppingCounter {
     return value;
   }
   CycleCounter counter() { return CycleCounter(&Read, this); }
-};
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "eventlog-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -111,7 +96,7 @@ class EventLogTest : public ::testing::Test {
 
   SteppingCounter fake{0x00000002F0000000u, 0x02000000u};
   automation::Ref<EventLog> log = automation::MakeRef<EventLog>(fake.counter());
-  TempDir temp;
+  test_support::TempDir temp{"eventlog-test-"};
 };
 
 TEST_F(EventLogTest, RingKeepsNewestEventsInBufferOrderAndDumpMatchesReference) {
