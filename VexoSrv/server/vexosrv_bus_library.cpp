@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "VexoSrv/VexoSrv_dispatch.h"
+#include "VexoSrv/VexoSrv_library.h"
 #include "VexoSrv/core/application.h"
 #include "VexoSrv/core/class_factory.h"
-#include "VexoSrv/server/client_event_sink.h"
 #include "automation/error_info.h"
 
 namespace vexosrv {
@@ -16,13 +15,7 @@ void TickApplication() {
 
 automation::dbus::ExportedLibrary MakeVexoSrvLibrary() {
   automation::dbus::ExportedLibrary library;
-  library.busName = std::string(kDbusPrefix);
-  library.rootPath = "/com/brivanor/VexoSrv";
-  library.interfacePrefix = std::string(kDbusPrefix);
-  library.findTable = &FindDispatchTable;
-  library.findClass = &FindClass;
-  library.allClasses = &AllClasses;
-  library.introspection = VexoSrvIntrospection();
+  library.types = &kTypeLibrary;
   library.createInstance = [](const automation::ClassInfo& cls, automation::Ref<automation::IDispatch>* out) {
     return CreateObject(cls.name, out);
   };
@@ -35,11 +28,6 @@ automation::dbus::ExportedLibrary MakeVexoSrvLibrary() {
     }
     *out = automation::Ref<automation::IDispatch>(running);
     return automation::S_OK;
-  };
-  library.makeSink = [](std::string_view eventsInterface, automation::dbus::ExportedLibrary::Forward forward)
-      -> automation::Ref<automation::IDispatch> {
-    if (eventsInterface != _IVexoSrvCPEvents::kInterfaceName) return {};
-    return automation::MakeRef<ClientEventSink>(std::move(forward));
   };
   return library;
 }

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <span>
-
 #include "automation/dbus/exported_library.h"
 
 namespace vexosrv {
 
-// The introspection documents of every interface, embedded at build time.
-std::span<const automation::dbus::InterfaceXml> VexoSrvIntrospection();
-
-// VexoSrv's classes, tables and events as the bus exporter serves them.
+// The VexoSrv library as the bus exporter serves it: the generated descriptor and the
+// engine's class factory.
 automation::dbus::ExportedLibrary MakeVexoSrvLibrary();
 
 // The polling timer's tick: the Application's tick when one exists.
