@@ -202,6 +202,11 @@ TEST_F(SampleDispatchTest, ObjectArgumentsAreCheckedAgainstTheInterface) {
   EXPECT_EQ(CallWidget("Attach", {Variant(0), listV}), DISP_E_TYPEMISMATCH);
   EXPECT_EQ(CallWidget("Attach", {Variant::NullObject(), Variant::NullObject()}), S_OK);
   EXPECT_FALSE(widget_->parent_);
+
+  // An out value of an imported interface: the runtime's enumerator.
+  EXPECT_EQ(CallWidget("Walk", {}), S_OK);
+  ASSERT_EQ(out_.size(), 1u);
+  EXPECT_TRUE(automation::RefCast<automation::IEnumVariant>(out_[0].as<Ref<automation::IDispatch>>()));
 }
 
 TEST_F(SampleDispatchTest, CollectionThroughItsTable) {

@@ -118,6 +118,7 @@ class Events:
     name: str
     where: Where
     events: List[Event] = field(default_factory=list)
+    namespace: str = ""  # C++ namespace of the library that declares it
 
 
 @dataclass
