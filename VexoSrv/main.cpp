@@ -19,11 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "VexoSrv/VexoSrv_library.h"
 #include "VexoSrv/server/command_line.h"
 #include "VexoSrv/server/registration.h"
 #include "VexoSrv/server/server_process.h"
-#include "VexoSrv/server/vexosrv_bus_library.h"
-#include "automation/dbus/bus_exporter.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -33,10 +32,9 @@ int main(int argc, char** argv) {
   if (choice == vexosrv::ServerSwitch::RegServer || choice == vexosrv::ServerSwitch::UnregServer) {
     vexosrv::Registration reg;
     reg.dbusDataDir = vexosrv::UserDbusDataDir();
-    reg.busName = "com.brivanor.VexoSrv";
+    reg.busName = std::string(vexosrv::kTypeLibrary.busName);
     reg.executable = QCoreApplication::applicationFilePath().toStdString();
-    reg.interfaces = vexosrv::VexoSrvIntrospection();
-    reg.classFactoryXml = automation::dbus::BusExporter::ClassFactoryXml(reg.busName);
+    reg.interfaces = vexosrv::kTypeLibrary.introspection;
     return choice == vexosrv::ServerSwitch::RegServer ? vexosrv::RegisterServer(reg)
                                                       : vexosrv::UnregisterServer(reg);
   }

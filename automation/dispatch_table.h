@@ -15,23 +15,8 @@ namespace automation {
 // interface with its dispatch id, slot, argument types and an invoker that calls it
 // with Variant arguments. The D-Bus edge, the command-line client and tests use them.
 
+// How each type is held in process and carried on the bus: automation/wire/wire_types.h.
 enum class TypeCode { Void, Short, Long, ULong, Float, Double, String, Enum, Object };
-
-// The D-Bus type letter a value of `type` travels as ('v' for Void, which never travels).
-constexpr char WireTypeCode(TypeCode type) {
-  switch (type) {
-    case TypeCode::Short: return 'n';
-    case TypeCode::Long:
-    case TypeCode::Enum: return 'i';
-    case TypeCode::ULong: return 'u';
-    case TypeCode::Float:
-    case TypeCode::Double: return 'd';
-    case TypeCode::String: return 's';
-    case TypeCode::Object: return 'o';
-    case TypeCode::Void: break;
-  }
-  return 'v';
-}
 
 struct ArgInfo {
   std::string_view name;
@@ -97,8 +82,5 @@ struct EnumInfo {
     return nullptr;
   }
 };
-
-// The zero value of a type, as out values carry on failure.
-Variant ZeroValue(TypeCode type);
 
 }  // namespace automation

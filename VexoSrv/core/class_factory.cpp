@@ -42,7 +42,7 @@
 #include "VexoSrv/streams/osc.h"
 #include "VexoSrv/streams/wave_in.h"
 #include "VexoSrv/streams/wave_out.h"
-#include "automation/text_case.h"
+#include "automation/type_library.h"
 
 namespace vexosrv {
 
@@ -145,11 +145,11 @@ automation::Status ClassFactory::CreateObject(std::string_view className, Ref<ID
   if (out == nullptr) return automation::E_POINTER;
   out->reset();
   if (const automation::ClassInfo* info = FindClass(className)) className = info->name;
-  if (automation::EqualsIgnoringCase(className, "Application")) {
+  if (automation::SameNameIgnoringCase(className, "Application")) {
     *out = MakeApplication();
   } else {
     const auto found = std::find_if(kCreators.begin(), kCreators.end(), [&](const CreatorEntry& entry) {
-      return automation::EqualsIgnoringCase(entry.name, className);
+      return automation::SameNameIgnoringCase(entry.name, className);
     });
     if (found == kCreators.end()) return automation::REGDB_E_CLASSNOTREG;
     *out = found->create(Context());

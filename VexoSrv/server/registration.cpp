@@ -94,21 +94,17 @@ int RegisterServer(const Registration& reg) {
   const std::string service =
       "[D-BUS Service]\nName=" + reg.busName + "\nExec=" + ExecLine(reg.executable) + "\n";
   if (int error = WriteFile(ServiceFile(reg), service)) return error;
-  for (const automation::dbus::InterfaceXml& entry : reg.interfaces) {
+  for (const automation::InterfaceXml& entry : reg.interfaces) {
     if (int error = WriteFile(InterfaceFile(reg, entry.interfaceName), entry.xml)) return error;
-  }
-  if (!reg.classFactoryXml.empty()) {
-    if (int error = WriteFile(InterfaceFile(reg, "ClassFactory"), reg.classFactoryXml)) return error;
   }
   return 0;
 }
 
 int UnregisterServer(const Registration& reg) {
   int result = Remove(ServiceFile(reg));
-  for (const automation::dbus::InterfaceXml& entry : reg.interfaces) {
+  for (const automation::InterfaceXml& entry : reg.interfaces) {
     if (int error = Remove(InterfaceFile(reg, entry.interfaceName)); error != 0 && result == 0) result = error;
   }
-  if (int error = Remove(InterfaceFile(reg, "ClassFactory")); error != 0 && result == 0) result = error;
   return result;
 }
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "automation/dbus/exported_library.h"
+#include "automation/type_library.h"
 
 namespace vexosrv {
 
@@ -15,8 +15,7 @@ struct Registration {
   std::string dbusDataDir;  // ".../dbus-1"
   std::string busName;      // "com.brivanor.VexoSrv"
   std::string executable;   // full path written as Exec=
-  std::span<const automation::dbus::InterfaceXml> interfaces;
-  std::string classFactoryXml;  // the class factory's own description
+  std::span<const automation::InterfaceXml> interfaces;  // the class factory's included
 };
 
 // Writes the activation service file and one description per interface. Returns 0,

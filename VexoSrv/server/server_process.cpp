@@ -62,7 +62,8 @@ int RunServer(const ServerOptions& options) {
   }
 
   automation::dbus::ExportedLibrary library = MakeVexoSrvLibrary(factory);
-  const QString busName = QString::fromStdString(library.busName);
+  const QString busName = QString::fromUtf8(library.types->busName.data(),
+                                            static_cast<qsizetype>(library.types->busName.size()));
   automation::dbus::BusExporter exporter(std::move(library), bus);
 
   // Runs on the main thread: the count is checked once more, since a call may have

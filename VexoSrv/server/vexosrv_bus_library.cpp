@@ -2,23 +2,16 @@
 
 #include <string>
 
-#include "VexoSrv/VexoSrv_dispatch.h"
+#include "VexoSrv/VexoSrv_library.h"
 #include "VexoSrv/core/application.h"
 #include "VexoSrv/core/class_factory.h"
-#include "VexoSrv/server/client_event_sink.h"
 #include "automation/error_info.h"
 
 namespace vexosrv {
 
 automation::dbus::ExportedLibrary MakeVexoSrvLibrary(ClassFactory& factory) {
   automation::dbus::ExportedLibrary library;
-  library.busName = std::string(kDbusPrefix);
-  library.rootPath = "/com/brivanor/VexoSrv";
-  library.interfacePrefix = std::string(kDbusPrefix);
-  library.findTable = &FindDispatchTable;
-  library.findClass = &FindClass;
-  library.allClasses = &AllClasses;
-  library.introspection = VexoSrvIntrospection();
+  library.types = &kTypeLibrary;
   library.createInstance = [&factory](const automation::ClassInfo& cls,
                                       automation::Ref<automation::IDispatch>* out) {
     return factory.CreateObject(cls.name, out);
@@ -32,11 +25,6 @@ automation::dbus::ExportedLibrary MakeVexoSrvLibrary(ClassFactory& factory) {
     }
     *out = automation::Ref<automation::IDispatch>(running);
     return automation::S_OK;
-  };
-  library.makeSink = [](std::string_view eventsInterface, automation::dbus::ExportedLibrary::Forward forward)
-      -> automation::Ref<automation::IDispatch> {
-    if (eventsInterface != _IVexoSrvCPEvents::kInterfaceName) return {};
-    return automation::MakeRef<ClientEventSink>(std::move(forward));
   };
   return library;
 }

@@ -2,57 +2,54 @@
 
 #include <utility>
 
-#include "VexoSrv/VexoSrv_dispatch.h"
+#include "automation/automation_dispatch.h"
+#include "automation/automation_interfaces.h"
 #include "automation/client/dbus_transport.h"
+#include "automation/wire/wire_types.h"
 
 namespace automation::client {
 
 Connection::Connection(std::shared_ptr<Transport> transport) : transport_(std::move(transport)) {}
 
-std::unique_ptr<Connection> Connection::OpenSessionBus(const Library& library, std::string* error,
+std::unique_ptr<Connection> Connection::OpenSessionBus(const TypeLibrary& library, std::string* error,
                                                        bool separate) {
   std::shared_ptr<Transport> transport = DbusTransport::OpenSessionBus(library, separate, error);
   if (transport == nullptr) return nullptr;
   return std::make_unique<Connection>(std::move(transport));
 }
 
-std::unique_ptr<Connection> Connection::OpenAddress(const Library& library,
+std::unique_ptr<Connection> Connection::OpenAddress(const TypeLibrary& library,
                                                     const std::string& address, std::string* error) {
   std::shared_ptr<Transport> transport = DbusTransport::OpenAddress(library, address, error);
   if (transport == nullptr) return nullptr;
   return std::make_unique<Connection>(std::move(transport));
 }
 
-std::unique_ptr<Connection> Connection::OpenVexoSrv(std::string* error, bool separate) {
-  return OpenSessionBus(VexoSrvLibrary(), error, separate);
-}
-
 Reply Connection::FactoryCall(std::string_view method, Variant argument,
                               std::string_view interfaceName) {
-  const DispatchMember& member = *ClassFactoryTable().Find(method);
-  Reply reply = transport_->Invoke(std::string(transport_->library().rootPath),
-                                   ClassFactoryTable().interfaceName, member, {std::move(argument)});
+  const DispatchTable& factory = *FindDispatchTable(ClassFactory::kInterfaceName);
+  const DispatchMember& member = *factory.Find(method);
+  Reply reply = transport_->Invoke(std::string(transport_->library().rootPath), factory.interfaceName,
+                                   member, {std::move(argument)});
   for (const ArgInfo& arg : member.args) {
     if (!arg.out) continue;
     ArgInfo typed = arg;
     if (!interfaceName.empty()) typed.typeName = interfaceName;
     reply.values = {reply.values.empty() || reply.transportFailed
-                        ? ZeroValue(arg.type)
+                        ? wire::ZeroValue(arg.type)
                         : FromWire(transport_, typed, reply.values[0])};
   }
   return reply;
 }
 
 Reply Connection::CreateInstance(std::string_view progid) {
-  const Library& library = transport_->library();
-  const ClassInfo* info = library.findClass != nullptr ? library.findClass(progid) : nullptr;
+  const ClassInfo* info = transport_->library().FindClass(progid);
   return FactoryCall("CreateInstance", std::string(progid),
                      info != nullptr ? info->interfaceName : std::string_view());
 }
 
 Reply Connection::GetActiveObject(std::string_view progid) {
-  const Library& library = transport_->library();
-  const ClassInfo* info = library.findClass != nullptr ? library.findClass(progid) : nullptr;
+  const ClassInfo* info = transport_->library().FindClass(progid);
   return FactoryCall("GetActiveObject", std::string(progid),
                      info != nullptr ? info->interfaceName : std::string_view());
 }
@@ -85,15 +82,20 @@ Status Connection::Attach(std::string_view progid, Ref<RemoteObject>* out,
   return S_OK;
 }
 
-bool Connection::ProcessEvents(int timeoutMs, const std::function<bool()>& done) {
-  return transport_->ProcessEvents(timeoutMs, done);
+Status Connection::AttachApplication(Ref<RemoteObject>* out, std::string* description) {
+  const ClassInfo* application = transport_->library().SingletonClass();
+  if (application == nullptr) {
+    *out = nullptr;
+    if (description != nullptr) {
+      *description = "The library " + std::string(transport_->library().name) + " has no shared object.";
+    }
+    return REGDB_E_CLASSNOTREG;
+  }
+  return Attach(application->progid, out, description);
 }
 
-const Library& VexoSrvLibrary() {
-  static const Library library{"com.brivanor.VexoSrv", "/com/brivanor/VexoSrv",
-                               vexosrv::kDbusPrefix, &vexosrv::FindDispatchTable,
-                               &vexosrv::FindClass};
-  return library;
+bool Connection::ProcessEvents(int timeoutMs, const std::function<bool()>& done) {
+  return transport_->ProcessEvents(timeoutMs, done);
 }
 
 }  // namespace automation::client

@@ -21,13 +21,13 @@ class Connection {
   // connection is a new one with its own unique bus name, so the server counts its
   // references apart from the rest of the process. nullptr (and *error set) when the
   // bus cannot be reached. Makes a QCoreApplication when the program has none.
-  static std::unique_ptr<Connection> OpenSessionBus(const Library& library, std::string* error,
+  // `library` is the type library the client speaks, its generated descriptor
+  // (`vexosrv::kTypeLibrary`): it names the server's bus name and root path.
+  static std::unique_ptr<Connection> OpenSessionBus(const TypeLibrary& library, std::string* error,
                                                     bool separate = false);
   // A connection of its own to the message bus at `address`.
-  static std::unique_ptr<Connection> OpenAddress(const Library& library, const std::string& address,
+  static std::unique_ptr<Connection> OpenAddress(const TypeLibrary& library, const std::string& address,
                                                  std::string* error);
-  // The VexoSrv library on the session bus.
-  static std::unique_ptr<Connection> OpenVexoSrv(std::string* error, bool separate = false);
 
   // The factory members; on success values[0] holds the object (a RemoteObject).
   Reply CreateInstance(std::string_view progid);
@@ -37,10 +37,8 @@ class Connection {
   // Attaches to the running object of `progid` (GetActiveObject), else creates it.
   // The description says what went wrong when the bus or the server is unreachable.
   Status Attach(std::string_view progid, Ref<RemoteObject>* out, std::string* description);
-  // The VexoSrv application.
-  Status AttachApplication(Ref<RemoteObject>* out, std::string* description) {
-    return Attach("VexoSrv.Application", out, description);
-  }
+  // The library's one shared object (the class marked singleton: VexoSrv's Application).
+  Status AttachApplication(Ref<RemoteObject>* out, std::string* description);
 
   // Delivers incoming events for up to `timeoutMs`, returning early once `done` holds.
   bool ProcessEvents(int timeoutMs, const std::function<bool()>& done = {});
@@ -52,8 +50,5 @@ class Connection {
 
   std::shared_ptr<Transport> transport_;
 };
-
-// The VexoSrv library's place on the bus and its tables.
-const Library& VexoSrvLibrary();
 
 }  // namespace automation::client

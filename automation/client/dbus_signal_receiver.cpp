@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "automation/client/dbus_values.h"
+#include "automation/wire/wire_types.h"
 
 namespace automation::client {
 
@@ -18,7 +18,7 @@ void DbusSignalReceiver::onSignal(const QDBusMessage& message) {
   if (static_cast<size_t>(arguments.size()) != event->args.size()) return;
   std::vector<Variant> values;
   for (size_t i = 0; i < event->args.size(); ++i) {
-    Variant value = FromQVariant(event->args[i].type, arguments[static_cast<qsizetype>(i)]);
+    Variant value = wire::FromQVariant(event->args[i].type, arguments[static_cast<qsizetype>(i)]);
     // A signal that does not match the declared signature is not this event.
     if (value.empty()) return;
     values.push_back(std::move(value));

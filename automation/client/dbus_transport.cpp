@@ -11,8 +11,9 @@
 #include <atomic>
 #include <utility>
 
+#include "automation/automation_interfaces.h"
 #include "automation/client/dbus_signal_receiver.h"
-#include "automation/client/dbus_values.h"
+#include "automation/wire/wire_types.h"
 
 namespace automation::client {
 
@@ -44,7 +45,7 @@ Reply TransportFailure(Status status, std::string description, const DispatchMem
   reply.description = std::move(description);
   reply.transportFailed = true;
   for (const ArgInfo& arg : member.args) {
-    if (arg.out) reply.values.push_back(ZeroValue(arg.type));
+    if (arg.out) reply.values.push_back(wire::ZeroValue(arg.type));
   }
   return reply;
 }
@@ -54,7 +55,7 @@ QString NextConnectionName() {
   return QStringLiteral("vexoclient-%1").arg(++counter);
 }
 
-std::shared_ptr<DbusTransport> Opened(const Library& library, QDBusConnection bus,
+std::shared_ptr<DbusTransport> Opened(const TypeLibrary& library, QDBusConnection bus,
                                       const QString& name, std::string* error) {
   if (!bus.isConnected()) {
     if (error != nullptr) {
@@ -68,7 +69,7 @@ std::shared_ptr<DbusTransport> Opened(const Library& library, QDBusConnection bu
 
 }  // namespace
 
-std::shared_ptr<DbusTransport> DbusTransport::OpenAddress(const Library& library,
+std::shared_ptr<DbusTransport> DbusTransport::OpenAddress(const TypeLibrary& library,
                                                           const std::string& address,
                                                           std::string* error) {
   EnsureApplication();
@@ -77,7 +78,7 @@ std::shared_ptr<DbusTransport> DbusTransport::OpenAddress(const Library& library
                 error);
 }
 
-std::shared_ptr<DbusTransport> DbusTransport::OpenSessionBus(const Library& library,
+std::shared_ptr<DbusTransport> DbusTransport::OpenSessionBus(const TypeLibrary& library,
                                                              bool separate, std::string* error) {
   EnsureApplication();
   if (!separate) {
@@ -95,7 +96,7 @@ std::shared_ptr<DbusTransport> DbusTransport::OpenSessionBus(const Library& libr
                 error);
 }
 
-DbusTransport::DbusTransport(const Library& library, QDBusConnection connection,
+DbusTransport::DbusTransport(const TypeLibrary& library, QDBusConnection connection,
                              QString ownedName)
     : library_(library), connection_(std::move(connection)), ownedName_(std::move(ownedName)) {}
 
@@ -123,14 +124,10 @@ Reply DbusTransport::Invoke(const std::string& path, std::string_view interfaceN
       QString::fromStdString(path), InterfaceOnBus(interfaceName),
       QString::fromUtf8(member.wireName.data(), static_cast<qsizetype>(member.wireName.size())));
   QList<QVariant> arguments;
-  std::string expected = "is";
+  const std::string expected = "is" + wire::Signature(member.args, true);
   size_t next = 0;
   for (const ArgInfo& arg : member.args) {
-    if (arg.out) {
-      expected += SignatureOf(arg.type);
-    } else if (next < in.size()) {
-      arguments.push_back(ToQVariant(arg.type, in[next++]));
-    }
+    if (!arg.out && next < in.size()) arguments.push_back(wire::ToQVariant(arg.type, in[next++]));
   }
   call.setArguments(arguments);
   const QDBusMessage answer = connection_.call(call, QDBus::Block);
@@ -152,7 +149,7 @@ Reply DbusTransport::Invoke(const std::string& path, std::string_view interfaceN
   reply.description = values[1].toString().toStdString();
   qsizetype index = 2;
   for (const ArgInfo& arg : member.args) {
-    if (arg.out) reply.values.push_back(FromQVariant(arg.type, values[index++]));
+    if (arg.out) reply.values.push_back(wire::FromQVariant(arg.type, values[index++]));
   }
   return reply;
 }
@@ -162,7 +159,7 @@ void DbusTransport::ReleaseObject(const std::string& path) {
   QDBusMessage call = QDBusMessage::createMethodCall(
       QString::fromUtf8(library_.busName.data(), static_cast<qsizetype>(library_.busName.size())),
       QString::fromUtf8(library_.rootPath.data(), static_cast<qsizetype>(library_.rootPath.size())),
-      InterfaceOnBus(ClassFactoryTable().interfaceName), QStringLiteral("Release"));
+      InterfaceOnBus(ClassFactory::kInterfaceName), QStringLiteral("Release"));
   call.setArguments({QVariant::fromValue(QDBusObjectPath(QString::fromStdString(path)))});
   // Nobody waits for the answer; later calls on this connection still arrive after it.
   connection_.send(call);
@@ -185,9 +182,9 @@ std::string DbusTransport::InterfaceOf(const std::string& path) {
     const QString name = xml.attributes().value(QLatin1String("name")).toString();
     if (!name.startsWith(prefix)) continue;
     const std::string shortName = name.mid(prefix.size()).toStdString();
-    if (library_.findTable == nullptr || library_.findTable(shortName) == nullptr) continue;
+    if (library_.FindTable(shortName) == nullptr) continue;
     // An event source also offers the subscription interface; its main one comes first.
-    if (shortName == "IConnectionPoint") {
+    if (shortName == IConnectionPoint::kInterfaceName) {
       fallback = shortName;
       continue;
     }

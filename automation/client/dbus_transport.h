@@ -19,19 +19,19 @@ class DbusTransport final : public Transport {
  public:
   // Makes a QCoreApplication when the program has none. nullptr (with *error) when
   // the session bus cannot be reached.
-  static std::shared_ptr<DbusTransport> OpenSessionBus(const Library& library, bool separate,
+  static std::shared_ptr<DbusTransport> OpenSessionBus(const TypeLibrary& library, bool separate,
                                                        std::string* error);
 
   // A connection of its own to the message bus at `address` ("unix:path=...").
-  static std::shared_ptr<DbusTransport> OpenAddress(const Library& library,
+  static std::shared_ptr<DbusTransport> OpenAddress(const TypeLibrary& library,
                                                     const std::string& address, std::string* error);
 
   // `ownedName` non-empty: the connection was opened for this transport and is closed
   // with it.
-  DbusTransport(const Library& library, QDBusConnection connection, QString ownedName);
+  DbusTransport(const TypeLibrary& library, QDBusConnection connection, QString ownedName);
   ~DbusTransport() override;
 
-  const Library& library() const override { return library_; }
+  const TypeLibrary& library() const override { return library_; }
   Reply Invoke(const std::string& path, std::string_view interfaceName,
                const DispatchMember& member, const std::vector<Variant>& in) override;
   void ReleaseObject(const std::string& path) override;
@@ -46,7 +46,7 @@ class DbusTransport final : public Transport {
  private:
   QString InterfaceOnBus(std::string_view interfaceName) const;
 
-  Library library_;
+  const TypeLibrary& library_;
   QDBusConnection connection_;
   QString ownedName_;
   std::map<int, std::unique_ptr<DbusSignalReceiver>> subscriptions_;

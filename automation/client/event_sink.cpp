@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "automation/automation_dispatch.h"
+#include "automation/automation_interfaces.h"
+
 namespace automation::client {
 
 namespace {
@@ -24,7 +27,7 @@ std::unique_ptr<EventSink> EventSink::Advise(Ref<RemoteObject> source,
     return nullptr;
   }
   const std::shared_ptr<Transport>& transport = source->transport();
-  const DispatchTable* events = transport->library().findTable(eventsInterface);
+  const DispatchTable* events = transport->library().FindTable(eventsInterface);
   if (events == nullptr) {
     Report(status, description, CONNECT_E_CANNOTCONNECT,
            "Unknown events interface " + std::string(eventsInterface) + ".");
@@ -33,7 +36,7 @@ std::unique_ptr<EventSink> EventSink::Advise(Ref<RemoteObject> source,
   // The point is a second view of the same server object; it holds no reference of
   // its own.
   Ref<RemoteObject> point =
-      RemoteObject::Make(transport, source->path(), "IConnectionPoint", /*owned=*/false);
+      RemoteObject::Make(transport, source->path(), std::string(IConnectionPoint::kInterfaceName), /*owned=*/false);
   std::unique_ptr<EventSink> sink(new EventSink(source, point));
 
   // Signals are subscribed before advising so the first event cannot slip past.
@@ -49,7 +52,7 @@ std::unique_ptr<EventSink> EventSink::Advise(Ref<RemoteObject> source,
            "The events of " + std::string(eventsInterface) + " cannot be received.");
     return nullptr;
   }
-  Reply reply = point->Invoke(*ConnectionPointTable().Find("Advise"), {});
+  Reply reply = point->Invoke("Advise", {});
   if (reply.status != S_OK) {
     Report(status, description, reply.status, reply.description);
     return nullptr;
@@ -65,7 +68,7 @@ std::unique_ptr<EventSink> EventSink::Advise(Ref<RemoteObject> source,
                                              Ref<IDispatch> target, Status* status,
                                              std::string* description) {
   const DispatchTable* events =
-      source ? source->transport()->library().findTable(eventsInterface) : nullptr;
+      source ? source->transport()->library().FindTable(eventsInterface) : nullptr;
   Callback forward = [events, target](std::string_view event, const std::vector<Variant>& values) {
     const DispatchMember* member = events != nullptr ? events->Find(event) : nullptr;
     if (member == nullptr || member->invoke == nullptr || !target) return;
@@ -79,7 +82,7 @@ Status EventSink::Unadvise() {
   Status result = S_OK;
   if (advised_) {
     advised_ = false;
-    result = point_->Invoke(*ConnectionPointTable().Find("Unadvise"), {Variant(cookie_)}).status;
+    result = point_->Invoke("Unadvise", {Variant(cookie_)}).status;
   }
   if (subscription_ >= 0) {
     source_->transport()->Unsubscribe(subscription_);

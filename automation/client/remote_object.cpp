@@ -4,6 +4,7 @@
 
 #include "automation/dispatch_args.h"
 #include "automation/error_info.h"
+#include "automation/wire/wire_types.h"
 
 namespace automation::client {
 
@@ -19,7 +20,7 @@ Reply Failure(Status status, std::string description, const DispatchMember* memb
   reply.description = std::move(description);
   if (member != nullptr) {
     for (const ArgInfo& arg : member->args) {
-      if (arg.out) reply.values.push_back(ZeroValue(arg.type));
+      if (arg.out) reply.values.push_back(wire::ZeroValue(arg.type));
     }
   }
   return reply;
@@ -39,9 +40,7 @@ RemoteObject::RemoteObject(std::shared_ptr<Transport> transport, std::string pat
       path_(std::move(path)),
       interface_(std::move(interfaceName)),
       owned_(owned && path_ != "/") {
-  if (transport_ != nullptr && transport_->library().findTable != nullptr) {
-    table_ = transport_->library().findTable(interface_);
-  }
+  if (transport_ != nullptr) table_ = transport_->library().FindTable(interface_);
 }
 
 RemoteObject::~RemoteObject() {
@@ -119,7 +118,7 @@ Reply RemoteObject::Invoke(const DispatchMember& member, std::vector<Variant> in
     if (index < reply.values.size() && !reply.transportFailed) {
       values.push_back(FromWire(transport_, arg, reply.values[index]));
     } else {
-      values.push_back(ZeroValue(arg.type));
+      values.push_back(wire::ZeroValue(arg.type));
     }
     ++index;
   }
@@ -133,35 +132,10 @@ Reply RemoteObject::Invoke(const DispatchMember& member, std::vector<Variant> in
 }
 
 Status ToWire(const Variant& value, TypeCode type, std::string_view argName, Variant* out) {
-  auto convert = [&](auto zero) -> Status {
-    using T = decltype(zero);
-    T v{};
-    if (Failed(value.to(&v))) return dispatch::Mismatch(argName, value);
-    *out = Variant(v);
-    return S_OK;
-  };
-  switch (type) {
-    case TypeCode::Short: return convert(int16_t{});
-    case TypeCode::Long:
-    case TypeCode::Enum: return convert(int32_t{});
-    case TypeCode::ULong: return convert(uint32_t{});
-    case TypeCode::Float:
-    case TypeCode::Double: return convert(double{});
-    case TypeCode::String: return convert(std::string{});
-    case TypeCode::Object: {
-      if (value.kind() == VariantKind::String) {
-        // A client may name an object by its path.
-        const std::string path = value.as<std::string>();
-        if (path.empty() || path[0] != '/') return dispatch::Mismatch(argName, value);
-        *out = Variant(path);
-        return S_OK;
-      }
-      Ref<IDispatch> object;
-      if (Failed(value.to(&object))) return dispatch::Mismatch(argName, value);
-      if (!object) {
-        *out = Variant(std::string("/"));
-        return S_OK;
-      }
+  if (type == TypeCode::Object) {
+    // An object of this client goes as its path; a path given as text goes as it is.
+    Ref<IDispatch> object;
+    if (value.kind() == VariantKind::Object && Succeeded(value.to(&object)) && object) {
       auto* remote = dynamic_cast<RemoteObject*>(object.get());
       if (remote == nullptr) {
         return Error(DISP_E_TYPEMISMATCH, "Argument '" + std::string(argName) +
@@ -170,34 +144,26 @@ Status ToWire(const Variant& value, TypeCode type, std::string_view argName, Var
       *out = Variant(remote->path());
       return S_OK;
     }
-    case TypeCode::Void: break;
   }
-  return dispatch::Mismatch(argName, value);
+  if (Failed(wire::TypeOf(type).toTravel(value, out))) return dispatch::Mismatch(argName, value);
+  return S_OK;
 }
 
 Variant FromWire(const std::shared_ptr<Transport>& transport, const ArgInfo& arg,
                  const Variant& value) {
-  switch (arg.type) {
-    case TypeCode::Object: {
-      const std::string path = value.as<std::string>();
-      if (path.empty() || path == "/") return Variant::NullObject();
-      std::string interfaceName(arg.typeName);
-      if (IsUntypedObject(interfaceName)) {
-        std::string found = transport->InterfaceOf(path);
-        if (!found.empty()) interfaceName = std::move(found);
-      }
-      return Variant(Ref<IDispatch>(RemoteObject::Make(transport, path, interfaceName)));
+  if (arg.type == TypeCode::Object) {
+    const std::string path = value.as<std::string>();
+    if (path.empty() || path == "/") return Variant::NullObject();
+    std::string interfaceName(arg.typeName);
+    if (IsUntypedObject(interfaceName)) {
+      std::string found = transport->InterfaceOf(path);
+      if (!found.empty()) interfaceName = std::move(found);
     }
-    case TypeCode::Float: return Variant(value.as<float>());
-    case TypeCode::Short: return Variant(value.as<int16_t>());
-    case TypeCode::Long:
-    case TypeCode::Enum: return Variant(value.as<int32_t>());
-    case TypeCode::ULong: return Variant(value.as<uint32_t>());
-    case TypeCode::Double: return Variant(value.as<double>());
-    case TypeCode::String: return Variant(value.as<std::string>());
-    case TypeCode::Void: break;
+    return Variant(Ref<IDispatch>(RemoteObject::Make(transport, path, interfaceName)));
   }
-  return value;
+  const wire::WireType& type = wire::TypeOf(arg.type);
+  Variant native;
+  return Succeeded(type.toNative(value, &native)) ? native : type.zero();
 }
 
 }  // namespace automation::client

@@ -7,6 +7,7 @@
 
 #include "automation/dispatch_table.h"
 #include "automation/status.h"
+#include "automation/type_library.h"
 #include "automation/variant.h"
 
 namespace automation::client {
@@ -24,15 +25,6 @@ struct Reply {
   bool ok() const { return Succeeded(status); }
 };
 
-// Where a type library's server lives on the bus and how to look up its tables.
-struct Library {
-  std::string_view busName;          // "com.brivanor.VexoSrv"
-  std::string_view rootPath;         // "/com/brivanor/VexoSrv": the class factory
-  std::string_view interfacePrefix;  // "com.brivanor.VexoSrv"
-  const DispatchTable* (*findTable)(std::string_view interfaceName);
-  const ClassInfo* (*findClass)(std::string_view progid);
-};
-
 // The wire underneath RemoteObject. Values cross it already converted to the exact
 // type of each argument; object values cross as their object path (a string).
 class Transport {
@@ -42,7 +34,8 @@ class Transport {
 
   virtual ~Transport() = default;
 
-  virtual const Library& library() const = 0;
+  // The type library this transport speaks (its generated `kTypeLibrary`).
+  virtual const TypeLibrary& library() const = 0;
 
   // Calls `member` of `interfaceName` on the object at `path` and waits for the reply.
   virtual Reply Invoke(const std::string& path, std::string_view interfaceName,
@@ -64,11 +57,5 @@ class Transport {
   // true, once `done` (if given) returns true.
   virtual bool ProcessEvents(int timeoutMs, const std::function<bool()>& done) = 0;
 };
-
-// The members of the class factory at the library's root path; the client side of
-// CreateInstance, GetActiveObject, AddRef and Release.
-const DispatchTable& ClassFactoryTable();
-// IConnectionPoint (Advise, Unadvise), which every event source offers.
-const DispatchTable& ConnectionPointTable();
 
 }  // namespace automation::client

@@ -33,9 +33,6 @@ class BusExporter : public QDBusVirtualObject {
 
   const ObjectTable& objects() const { return objects_; }
 
-  // The introspection document of the class factory interface of `prefix`.
-  static std::string ClassFactoryXml(const std::string& prefix);
-
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 

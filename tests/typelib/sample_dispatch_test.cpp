@@ -10,6 +10,7 @@
 #include "Sample/Sample_dispatch.h"
 #include "Sample/Sample_enums.h"
 #include "Sample/Sample_interfaces.h"
+#include "Sample/Sample_library.h"
 #include "Sample/Sample_status.h"
 #include "automation/collection.h"
 #include "automation/error_info.h"
@@ -79,6 +80,10 @@ class Widget final : public automation::Object<sample::IWidget> {
   }
   Status Poke() override {
     ++pokes_;
+    return S_OK;
+  }
+  Status Walk(Ref<automation::IEnumVariant>* walker) override {
+    *walker = MakeRef<automation::Enumerator>(std::vector<Variant>{Variant(Ref<automation::IDispatch>(this))});
     return S_OK;
   }
 
@@ -197,6 +202,11 @@ TEST_F(SampleDispatchTest, ObjectArgumentsAreCheckedAgainstTheInterface) {
   EXPECT_EQ(CallWidget("Attach", {Variant(0), listV}), DISP_E_TYPEMISMATCH);
   EXPECT_EQ(CallWidget("Attach", {Variant::NullObject(), Variant::NullObject()}), S_OK);
   EXPECT_FALSE(widget_->parent_);
+
+  // An out value of an imported interface: the runtime's enumerator.
+  EXPECT_EQ(CallWidget("Walk", {}), S_OK);
+  ASSERT_EQ(out_.size(), 1u);
+  EXPECT_TRUE(automation::RefCast<automation::IEnumVariant>(out_[0].as<Ref<automation::IDispatch>>()));
 }
 
 TEST_F(SampleDispatchTest, CollectionThroughItsTable) {
@@ -283,27 +293,98 @@ TEST(SampleLibraryTest, EnumsStatusesAndClasses) {
   ASSERT_NE(sample::FindEnum("Shade"), nullptr);
   EXPECT_EQ(sample::FindEnum("Shade")->Find("shUnknown")->value, -1);
 
-  ASSERT_NE(sample::FindStatus(E_INVALIDARG), nullptr);
-  EXPECT_STREQ(sample::FindStatus(E_INVALIDARG)->text, "The parameter is incorrect.");
+  // The library's own statuses are constants of its namespace with their texts; the
+  // runtime's come with the import, found through the descriptor.
+  static_assert(sample::kBlockFailed == 1627 && automation::Failed(sample::E_SAMPLEBUSY));
+  ASSERT_NE(sample::FindStatus(sample::kBlockFailed), nullptr);
+  EXPECT_STREQ(sample::FindStatus(sample::kBlockFailed)->text, "The block failed.");
+  EXPECT_EQ(sample::FindStatus(E_INVALIDARG), nullptr) << "declared by the runtime only";
+  ASSERT_NE(sample::kTypeLibrary.FindStatus(E_INVALIDARG), nullptr);
+  EXPECT_STREQ(sample::kTypeLibrary.FindStatus(E_INVALIDARG)->text, "The parameter is incorrect.");
+  EXPECT_EQ(automation::StatusName(E_INVALIDARG), "E_INVALIDARG");
+  EXPECT_EQ(sample::kTypeLibrary.FindStatus(sample::E_SAMPLEBUSY)->name, std::string_view("E_SAMPLEBUSY"));
+  EXPECT_EQ(sample::kTypeLibrary.FindStatus(0x12345), nullptr);
+}
 
+TEST(SampleLibraryTest, ClassesAreFoundByEitherProgramIdInAnyLetterCase) {
   struct Case {
     const char* progid;
-    const char* name;
+    const char* name;  // nullptr: not found
     bool singleton;
   };
   const Case cases[] = {{"Sample.Widget", "Widget", true},
                         {"Sample.Widget.1", "Widget", true},
+                        {"sample.widget", "Widget", true},
+                        {"SAMPLE.WIDGET.1", "Widget", true},
                         {"Sample.WidgetList", "Widgets", false},
-                        {"Sample.WidgetList.1", "Widgets", false}};
+                        {"sample.widgetlist.1", "Widgets", false},
+                        {"Sample.knob", "knob", false},
+                        {"Sample.Knob", "knob", false},
+                        {"SAMPLE.KNOB.1", "knob", false},
+                        {"Sample.Widgets", nullptr, false},  // progid= replaces the default
+                        {"Sample.Widget.2", nullptr, false},
+                        {"Sample.Widge", nullptr, false},
+                        {"Sample.Widgett", nullptr, false},
+                        {"Widget", nullptr, false},
+                        {"", nullptr, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.progid);
     const automation::ClassInfo* info = sample::FindClass(c.progid);
-    ASSERT_NE(info, nullptr) << c.progid;
+    if (c.name == nullptr) {
+      EXPECT_EQ(info, nullptr);
+      continue;
+    }
+    ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->name, c.name);
     EXPECT_EQ(info->singleton, c.singleton);
   }
-  EXPECT_EQ(sample::FindClass("Sample.Widgets"), nullptr) << "progid= replaces the default";
   EXPECT_EQ(sample::FindClass("Sample.WidgetList")->sourceInterface, "_ISampleEvents");
-  EXPECT_EQ(sample::kDbusPrefix, "com.example.Sample");
+  EXPECT_EQ(sample::kTypeLibrary.SingletonClass(), sample::FindClass("Sample.Widget"));
+}
+
+TEST(SampleLibraryTest, TheDescriptorNamesThePlaceOnTheBusAndEverythingServedThere) {
+  const automation::TypeLibrary& library = sample::kTypeLibrary;
+  EXPECT_EQ(library.name, "Sample");
+  EXPECT_EQ(library.busName, "com.example.Sample");
+  EXPECT_EQ(library.rootPath, "/com/example/Sample");
+  EXPECT_EQ(library.interfacePrefix, "com.example.Sample");
+  EXPECT_EQ(library.interfacePrefix, sample::kDbusPrefix);
+  // The runtime's interfaces are found through the import and described under the
+  // library's own prefix; the transport answers the factory and subscriptions itself.
+  for (const char* name : {"ClassFactory", "IConnectionPoint", "IEnumVariant", "IWidget", "IWidgets",
+                           "_ISampleEvents"}) {
+    SCOPED_TRACE(name);
+    const automation::DispatchTable* table = sample::FindDispatchTable(name);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table, library.FindTable(name));
+    const std::string_view xml = library.IntrospectionOf(name);
+    EXPECT_NE(xml.find("<interface name=\"com.example.Sample." + std::string(name) + "\">"),
+              std::string_view::npos)
+        << xml;
+    const bool byTransport = std::string_view(name) == "ClassFactory" || std::string_view(name) == "IConnectionPoint";
+    for (const automation::DispatchMember& m : table->members) {
+      EXPECT_EQ(m.invoke == nullptr, byTransport) << m.wireName;
+    }
+  }
+  EXPECT_EQ(library.introspection.size(), 6u);
+  EXPECT_EQ(library.IntrospectionOf("INothing"), "");
+  EXPECT_EQ(library.FindEnum("Shade"), sample::FindEnum("Shade"));
+  ASSERT_NE(library.FindEnumerator("flHigh"), nullptr);
+  EXPECT_EQ(library.FindEnumerator("flHigh")->value, sample::flHigh);
+}
+
+TEST(SampleLibraryTest, TheDescriptorMakesEventSinksThatForwardEachEvent) {
+  std::vector<std::string> heard;
+  Ref<automation::IDispatch> sink = sample::kTypeLibrary.MakeSink(
+      "_ISampleEvents", [&](std::string_view event, std::vector<Variant> values) {
+        heard.push_back(std::string(event) + ":" + values.at(0).ToString());
+      });
+  auto events = automation::RefCast<sample::_ISampleEvents>(sink);
+  ASSERT_TRUE(events);
+  events->Changed(3, sample::shLight);
+  events->Note("hi");
+  EXPECT_EQ(heard, (std::vector<std::string>{"Changed:3", "Note:hi"}));
+  EXPECT_FALSE(sample::kTypeLibrary.MakeSink("IWidget", [](std::string_view, std::vector<Variant>) {}));
 }
 
 }  // namespace

@@ -171,6 +171,78 @@ BAD_INPUTS = [
         interface IA header=a/b.h
         end
         """}, ["Bad.idl:2: error: header= needs external="]),
+    ("import of a library that is nowhere", {"Bad.idl": """
+        import nothing
+        """}, ["Bad.idl:2: error: cannot find library 'nothing'"]),
+    ("import of a file holding another library", {"Bad.idl": """
+        import other
+        """, "other.idl": "library Different 1.0\n"},
+     ["Bad.idl:2: error: other.idl holds library 'Different', not 'other'"]),
+    ("libraries importing each other", {"Bad.idl": """
+        import Loop
+        """, "Loop.idl": "library Loop 1.0\nimport Bad\n"},
+     ["Loop.idl:2: error: importing 'Bad' closes a cycle of imports"]),
+    ("an error in an imported library names its file", {"Bad.idl": """
+        import Base
+        """, "Base.idl": "library Base 1.0\ninterface IB\n  7 get Y : Missing\nend\n"},
+     ["Base.idl:3: error: unknown type 'Missing'"]),
+    ("a status the import declares", {"Bad.idl": """
+        import Base
+        status S_OK 0
+        """, "Base.idl": "library Base 1.0\nstatus S_OK 0\n"},
+     ["Bad.idl:3: error: status 'S_OK' is already declared at Base.idl:2"]),
+    ("an interface the import declares", {"Bad.idl": """
+        import Base
+        interface IB
+        end
+        """, "Base.idl": "library Base 1.0\ninterface IB\nend\n"},
+     ["Bad.idl:3: error: 'IB' is already declared at Base.idl:2"]),
+    ("an enumerator the import declares", {"Bad.idl": """
+        import Base
+        enum Mine
+          bOne 1
+        end
+        """, "Base.idl": "library Base 1.0\nenum Theirs\n  bOne 1\nend\n"},
+     ["Bad.idl:4: error: enumerator 'bOne' is already declared at Base.idl:3"]),
+    ("an interface of the transport as a value's type", {"Bad.idl": """
+        interface IT transport
+          7 method Advise() : ulong
+        end
+        interface IA
+          7 get T : IT
+        end
+        """}, ["Bad.idl:6: error: 'IT' is answered by the transport"]),
+    ("a class of an interface of the transport", {"Bad.idl": """
+        interface IT transport
+        end
+        class C : IT
+        """}, ["Bad.idl:4: error: 'IT' is answered by the transport"]),
+    ("transport and external at once", {"Bad.idl": """
+        interface IT transport external=a::IT
+        end
+        """}, ["Bad.idl:2: error: an interface is either transport or external="]),
+    ("program ids differing in letter case only", {"Bad.idl": """
+        interface IA
+        end
+        class Knob : IA
+        class knob : IA
+        """}, ["Bad.idl:5: error: program id 'Bad.knob' is already used at Bad.idl:4"]),
+    ("a bus name of one element", {"Bad.idl": """
+        dbus Sample
+        """}, ["Bad.idl:2: error: 'Sample' is not a valid D-Bus bus name"]),
+    ("a root path that is no object path", {"Bad.idl": """
+        dbus com.example.Bad root=com/example
+        """}, ["Bad.idl:2: error: 'com/example' is not a valid D-Bus root path"]),
+    ("the null object's path as the root", {"Bad.idl": """
+        dbus com.example.Bad root=/
+        """}, ["Bad.idl:2: error: the root path must name a path below '/'"]),
+    ("an interface prefix with a dash", {"Bad.idl": """
+        dbus com.example.Bad prefix=com.exa-mple.Bad
+        """}, ["Bad.idl:2: error: 'com.exa-mple.Bad' is not a valid D-Bus interface prefix"]),
+    ("the bus declared twice", {"Bad.idl": """
+        dbus com.example.Bad
+        dbus com.example.Other
+        """}, ["Bad.idl:3: error: the library's place on the bus is already declared at Bad.idl:2"]),
     ("several errors are all reported", {"Bad.idl": """
         interface IA
           7 get X : Nope
@@ -198,6 +270,35 @@ class BadInputTest(unittest.TestCase):
                 for fragment in fragments:
                     self.assertIn(fragment, result.stderr, what)
                 self.assertFalse(os.path.exists(out), f"{what}: wrote output anyway")
+
+    def test_bus_defaults_follow_the_bus_name_and_a_prefix_replaces_them(self):
+        cases = [("dbus com.example.Ok", "com.example.Ok", "/com/example/Ok", "com.example.Ok"),
+                 ("dbus com.example.Ok root=/ok prefix=org.example.Ifaces",
+                  "com.example.Ok", "/ok", "org.example.Ifaces")]
+        for line, bus, root, prefix in cases:
+            with self.subTest(line), tempfile.TemporaryDirectory() as d:
+                with open(os.path.join(d, "Ok.idl"), "w") as f:
+                    f.write(f"library Ok 1.0\n{line}\ninterface IA\n  7 method M()\nend\n")
+                out = os.path.join(d, "out")
+                result = run(os.path.join(d, "Ok.idl"), out, root=d)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with open(os.path.join(out, "Ok_dispatch.h")) as f:
+                    text = f.read()
+                self.assertIn(f'kBusName = "{bus}"', text)
+                self.assertIn(f'kRootPath = "{root}"', text)
+                self.assertIn(f'kDbusPrefix = "{prefix}"', text)
+                self.assertTrue(os.path.exists(os.path.join(out, "dbus", f"{prefix}.IA.xml")))
+
+    def test_a_library_off_the_bus_has_no_descriptions(self):
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "Local.idl"), "w") as f:
+                f.write("library Local 1.0\ninterface IA\n  7 method M()\nend\n")
+            out = os.path.join(d, "out")
+            result = run(os.path.join(d, "Local.idl"), out, root=d)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(os.listdir(os.path.join(out, "dbus")), [])
+            with open(os.path.join(out, "Local_library.cpp")) as f:
+                self.assertIn("std::array<automation::InterfaceXml, 0>", f.read())
 
     def test_alias_within_one_enum_and_shared_property_id_are_accepted(self):
         with tempfile.TemporaryDirectory() as d:

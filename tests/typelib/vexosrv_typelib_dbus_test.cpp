@@ -1,19 +1,19 @@
-// The generated D-Bus descriptions against the dispatch tables: every interface of the
-// library is described, with its members in slot order and the wire signature the
-// table implies. Clients bind by slot, so an order change is a contract break.
+// The D-Bus descriptions the library's descriptor embeds (what the server serves and
+// registers) against the dispatch tables: every interface a server answers is
+// described, with its members in slot order and the wire signature the table implies.
+// Clients bind by slot, so an order change is a contract break.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "VexoSrv/VexoSrv_dispatch.h"
+#include "VexoSrv/VexoSrv_library.h"
 
 namespace {
 
@@ -22,9 +22,10 @@ using automation::DispatchTable;
 using automation::MemberKind;
 using automation::TypeCode;
 
-// Every interface the library must publish, events interface included.
+// Every interface a server of the library answers, the runtime's included, and the
+// events interface.
 const std::vector<std::string> kInterfaceNames = {
-    "IApplication", "IBassMgr", "IBrvRegistry", "IChannel", "IChannels", "ICodec",
+    "ClassFactory", "IApplication", "IBassMgr", "IBrvRegistry", "IChannel", "IChannels", "ICodec",
     "ICodecs", "IConnectionPoint", "IDeviceConfig", "IEQ", "IEQBand", "IEQBands",
     "IEnumVariant", "IEventLog", "IGPIO", "IGPIOs", "IJSOsc", "IJack", "IJackSenseMgr",
     "IJacks", "IMSMixer", "IMixerControl", "IMixerDestLine", "IMixerDestLines",
@@ -54,14 +55,10 @@ std::string Attribute(const std::string& tag, const std::string& attr) {
   return std::regex_search(tag, m, re) ? m[1].str() : std::string();
 }
 
-// Reads the one <interface> of an introspection file, its members in document order.
-XmlInterface ReadIntrospection(const std::string& path) {
+// Reads the one <interface> of an introspection document, its members in document order.
+XmlInterface ReadIntrospection(std::string_view document) {
   XmlInterface result;
-  std::ifstream in(path);
-  if (!in) return result;
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string xml = text.str();
+  const std::string xml(document);
   const std::regex tagRe(R"(<(interface|method|signal|arg)\b[^>]*>)");
   for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tagRe); it != std::sregex_iterator();
        ++it) {
@@ -77,14 +74,6 @@ XmlInterface ReadIntrospection(const std::string& path) {
     }
   }
   return result;
-}
-
-std::string DbusDir() {
-#ifdef VEXOSRV_GENERATED_DIR
-  return std::string(VEXOSRV_GENERATED_DIR) + "/dbus";
-#else
-  return {};
-#endif
 }
 
 std::string WireType(TypeCode t) {
@@ -104,34 +93,40 @@ std::string WireType(TypeCode t) {
 
 bool IsEvents(std::string_view name) { return name.starts_with("_"); }
 
-TEST(VexoSrvTypelibDbus, LibraryHoldsExactlyTheExpectedInterfaces) {
-  std::set<std::string> fromTables;
-  for (const DispatchTable& t : vexosrv::AllDispatchTables()) {
-    EXPECT_TRUE(fromTables.insert(std::string(t.interfaceName)).second)
-        << "interface listed twice: " << t.interfaceName;
+TEST(VexoSrvTypelibDbus, LibraryDescribesExactlyTheExpectedInterfaces) {
+  std::set<std::string> described;
+  for (const automation::InterfaceXml& document : vexosrv::kTypeLibrary.introspection) {
+    EXPECT_TRUE(described.insert(std::string(document.interfaceName)).second)
+        << "interface described twice: " << document.interfaceName;
   }
   const std::set<std::string> expected(kInterfaceNames.begin(), kInterfaceNames.end());
-  EXPECT_EQ(fromTables, expected);
+  EXPECT_EQ(described, expected);
+  std::set<std::string> ownTables;
+  for (const DispatchTable& t : vexosrv::AllDispatchTables()) {
+    EXPECT_TRUE(ownTables.insert(std::string(t.interfaceName)).second)
+        << "interface listed twice: " << t.interfaceName;
+    EXPECT_TRUE(expected.contains(std::string(t.interfaceName))) << t.interfaceName;
+  }
 }
 
 TEST(VexoSrvTypelibDbus, SlotsRunFromSevenWithoutGaps) {
-  for (const DispatchTable& t : vexosrv::AllDispatchTables()) {
+  for (const std::string& name : kInterfaceNames) {
+    const DispatchTable* t = vexosrv::FindDispatchTable(name);
+    ASSERT_NE(t, nullptr) << name;
     int expectedSlot = 7;
-    for (const DispatchMember& m : t.members) {
-      EXPECT_EQ(m.slot, expectedSlot) << t.interfaceName << "." << m.wireName;
+    for (const DispatchMember& m : t->members) {
+      EXPECT_EQ(m.slot, expectedSlot) << t->interfaceName << "." << m.wireName;
       expectedSlot = m.slot + 1;
     }
   }
 }
 
 TEST(VexoSrvTypelibDbus, IntrospectionListsEveryMemberInSlotOrderWithItsSignature) {
-  const std::string dir = DbusDir();
-  ASSERT_FALSE(dir.empty()) << "VEXOSRV_GENERATED_DIR must name the generated folder";
   for (const std::string& name : kInterfaceNames) {
     SCOPED_TRACE(name);
     const std::string wireName = std::string(vexosrv::kDbusPrefix) + "." + name;
-    const XmlInterface xml = ReadIntrospection(dir + "/" + wireName + ".xml");
-    ASSERT_TRUE(xml.found) << "no introspection file for " << wireName;
+    const XmlInterface xml = ReadIntrospection(vexosrv::kTypeLibrary.IntrospectionOf(name));
+    ASSERT_TRUE(xml.found) << "no description of " << wireName;
     EXPECT_EQ(xml.name, wireName);
 
     const DispatchTable* table = vexosrv::FindDispatchTable(name);
@@ -181,6 +176,8 @@ const SlotAnchor kAnchors[] = {
     {"IEventLog", 11, "LogEvent", false},
     {"IEventLog", 15, "LogEventReturnTimestamp", true},
     {"IVexoSrvCP", 11, "SendSignalAlert", true},
+    {"ClassFactory", 7, "CreateInstance", false},
+    {"ClassFactory", 10, "Release", true},
     {"IConnectionPoint", 8, "Unadvise", true},
     {"ICodec", 51, "Init", false},
     {"ICodec", 55, "get_Register", false},

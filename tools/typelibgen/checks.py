@@ -1,6 +1,12 @@
 """Resolves types and checks the rules every library follows."""
 
+import re
+
 from model import BUILTIN_TYPES, ROOT_INTERFACES, IdlError
+
+_BUS_NAME = re.compile(r"[A-Za-z_-][A-Za-z0-9_-]*(\.[A-Za-z_-][A-Za-z0-9_-]*)+$")
+_INTERFACE_PREFIX = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)+$")
+_OBJECT_PATH = re.compile(r"/([A-Za-z0-9_]+(/[A-Za-z0-9_]+)*)?$")
 
 
 class _Checker:
@@ -15,10 +21,16 @@ class _Checker:
         lib = self.lib
         if not lib.name:
             self.error(f"{lib.source}:1", "no 'library' line")
+        lib.namespace = lib.namespace or lib.name.lower()
         self.types = {}
-        for kind, items in (("enumeration", lib.enums), ("interface", lib.interfaces),
-                            ("events", lib.events)):
+        # Imported declarations first: the library's own may not take their names.
+        for imported in lib.imports:
+            for kind, items in self.kinds(imported):
+                for item in items:
+                    self.types.setdefault(item.name, (kind, item))
+        for kind, items in self.kinds(lib):
             for item in items:
+                item.namespace = lib.namespace
                 if item.name in BUILTIN_TYPES or item.name in ROOT_INTERFACES:
                     self.error(item.where, f"'{item.name}' is a built-in type")
                 elif item.name in self.types:
@@ -26,6 +38,7 @@ class _Checker:
                                f"{self.types[item.name][1].where}")
                 else:
                     self.types[item.name] = (kind, item)
+        self.check_bus()
         self.check_statuses()
         self.check_enums()
         for interface in lib.interfaces:
@@ -38,29 +51,59 @@ class _Checker:
         self.check_classes()
         return self.errors
 
+    @staticmethod
+    def kinds(lib):
+        return (("enumeration", lib.enums), ("interface", lib.interfaces), ("events", lib.events))
+
+    def qualified(self, item):
+        """The C++ name of a declared type as this library's generated code writes it."""
+        if item.namespace and item.namespace != self.lib.namespace:
+            return f"{item.namespace}::{item.name}"
+        return item.name
+
     def resolve(self, t):
+        kind, item = self.types.get(t.name, ("", None))
         if t.name in BUILTIN_TYPES:
             t.code, t.cpp, t.dbus = BUILTIN_TYPES[t.name]
         elif t.name in ROOT_INTERFACES:
             t.code, t.cpp, t.dbus = "Object", "automation::IDispatch", "o"
-        elif self.types.get(t.name, ("",))[0] == "enumeration":
-            t.code, t.cpp, t.dbus = "Enum", t.name, "i"
-        elif self.types.get(t.name, ("",))[0] == "interface":
-            t.code, t.cpp, t.dbus = "Object", t.name, "o"
+        elif kind == "enumeration":
+            t.code, t.cpp, t.dbus = "Enum", self.qualified(item), "i"
+        elif kind == "interface" and item.transport:
+            self.error(t.where, f"'{t.name}' is answered by the transport and cannot be a "
+                       "value's type")
+            return False
+        elif kind == "interface":
+            t.code, t.cpp, t.dbus = "Object", self.qualified(item), "o"
         else:
             self.error(t.where, f"unknown type '{t.name}'")
             return False
         return True
 
+    def check_bus(self):
+        lib = self.lib
+        if lib.dbus_where is None:
+            return
+        for what, value, pattern in (("bus name", lib.bus_name, _BUS_NAME),
+                                     ("root path", lib.root_path, _OBJECT_PATH),
+                                     ("interface prefix", lib.dbus_prefix, _INTERFACE_PREFIX)):
+            if not pattern.match(value) or len(value) > 255:
+                self.error(lib.dbus_where, f"'{value}' is not a valid D-Bus {what}")
+        if lib.root_path == "/":
+            self.error(lib.dbus_where, "the root path must name a path below '/', "
+                       "which stands for the null object")
+
     def check_statuses(self):
-        seen = {}
+        seen = {s.name: s.where for imported in self.lib.imports for s in imported.statuses}
         for s in self.lib.statuses:
             if s.name in seen:
                 self.error(s.where, f"status '{s.name}' is already declared at {seen[s.name]}")
             seen[s.name] = s.where
 
     def check_enums(self):
-        seen = {}  # enumerator name -> where, across the whole library
+        # enumerator name -> where, across the whole library and what it imports
+        seen = {v.name: v.where for imported in self.lib.imports
+                for e in imported.enums for v in e.values}
         for e in self.lib.enums:
             for v in e.values:
                 if v.name in seen:
@@ -123,16 +166,22 @@ class _Checker:
             if c.name in names:
                 self.error(c.where, f"class '{c.name}' is already declared at {names[c.name]}")
             names[c.name] = c.where
-            if self.types.get(c.interface, ("",))[0] != "interface":
+            kind, item = self.types.get(c.interface, ("", None))
+            if kind != "interface":
                 self.error(c.where, f"unknown interface '{c.interface}'")
+            elif item.transport:
+                self.error(c.where, f"'{c.interface}' is answered by the transport; no class "
+                           "implements it")
             if c.source and self.types.get(c.source, ("",))[0] != "events":
                 self.error(c.where, f"unknown events '{c.source}'")
             if not c.progid:
                 c.progid = f"{self.lib.name}.{c.name}"
+            # Clients name classes in any letter case, so ids differing in case only clash.
             for pid in (c.progid, c.progid + ".1"):
-                if pid in progids:
-                    self.error(c.where, f"program id '{pid}' is already used at {progids[pid]}")
-                progids[pid] = c.where
+                key = pid.lower()
+                if key in progids:
+                    self.error(c.where, f"program id '{pid}' is already used at {progids[key]}")
+                progids[key] = c.where
 
 
 def check(lib):

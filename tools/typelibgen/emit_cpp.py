@@ -79,20 +79,28 @@ def enums_header(lib, ns):
     return "".join(out)
 
 
+def status_literal(value):
+    if value < 0:
+        return f"static_cast<int32_t>(0x{value & 0xFFFFFFFF:08X}u)"
+    return str(value)
+
+
 def status_header(lib, ns):
-    out = [banner(lib), "#pragma once\n\n#include <array>\n#include <cstdint>\n\n",
-           f"namespace {ns} {{\n\n",
-           "struct StatusEntry {\n  const char* name;\n  int32_t value;\n  const char* text;\n};\n\n",
-           f"inline constexpr std::array<StatusEntry, {len(lib.statuses)}> kStatusTable{{{{\n"]
+    """The library's own status codes as constants, and their table of names and texts.
+    Statuses of imported libraries stay in those libraries' headers."""
+    out = [banner(lib), "#pragma once\n\n#include <array>\n#include <cstdint>\n\n"
+           "#include \"automation/status_entry.h\"\n\n", f"namespace {ns} {{\n\n"]
     for s in lib.statuses:
-        value = f"static_cast<int32_t>(0x{s.value & 0xFFFFFFFF:08X}u)" if s.value < 0 \
-            else str(s.value)
+        out.append(f"inline constexpr int32_t {s.name} = {status_literal(s.value)};\n")
+    out.append(f"\ninline constexpr std::array<automation::StatusEntry, {len(lib.statuses)}> "
+               "kStatusTable{{\n")
+    for s in lib.statuses:
         text = s.text.replace("\\", "\\\\").replace('"', '\\"')
-        out.append(f"    {{\"{s.name}\", {value}, \"{text}\"}},\n")
+        out.append(f"    {{\"{s.name}\", {s.name}, \"{text}\"}},\n")
     out.append("}};\n\n"
                "// The first entry with `value`, or nullptr.\n"
-               "constexpr const StatusEntry* FindStatus(int32_t value) {\n"
-               "  for (const StatusEntry& s : kStatusTable) {\n"
+               "constexpr const automation::StatusEntry* FindStatus(int32_t value) {\n"
+               "  for (const automation::StatusEntry& s : kStatusTable) {\n"
                "    if (s.value == value) return &s;\n  }\n  return nullptr;\n}\n\n"
                f"}}  // namespace {ns}\n")
     return "".join(out)
@@ -104,16 +112,23 @@ def interfaces_header(lib, ns):
            "#include \"automation/ref.h\"\n#include \"automation/status.h\"\n"]
     for header in sorted({i.header for i in lib.interfaces if i.header}):
         out.append(f"#include \"{header}\"\n")
+    for imported in lib.imports:
+        out.append(f"#include \"{imported.name}/{imported.name}_interfaces.h\"\n")
     out.append(f"#include \"{lib.name}/{lib.name}_enums.h\"\n\nnamespace {ns} {{\n\n")
     for i in lib.interfaces:
-        if not i.external:
+        if not i.external and not i.transport:
             out.append(f"class {i.name};\n")
     for i in lib.interfaces:
-        if i.external:
+        # The runtime's own library declares the class itself; others get an alias.
+        if i.external and i.external.lstrip(":") != f"{ns}::{i.name}":
             out.append(f"// defined by the runtime, declared at {i.where}\n"
                        f"using {i.name} = {i.external};\n")
     for i in lib.interfaces:
-        if i.external:
+        if i.transport:
+            out.append(f"\n// answered by the transport, which knows the caller; declared at "
+                       f"{i.where}\nstruct {i.name} {{\n"
+                       f"  static constexpr std::string_view kInterfaceName = \"{i.name}\";\n}};\n")
+        if i.external or i.transport:
             continue
         what = f"collection of {i.collection_of}" if i.collection_of else "interface"
         out.append(f"\n// {what}, declared at {i.where}\n"
@@ -148,12 +163,19 @@ def dispatch_header(lib, ns):
         f"inline constexpr std::string_view kLibraryName = \"{lib.name}\";\n",
         f"inline constexpr std::string_view kLibraryVersion = \"{lib.version}\";\n",
         f"inline constexpr int32_t kLibraryLcid = 0x{lib.lcid:X};\n",
-        f"inline constexpr std::string_view kLibraryHelpString = \"{help_text}\";\n",
+        f"inline constexpr std::string_view kLibraryHelpString = \"{help_text}\";\n\n",
+        "// Where a server of the library lives on the bus (empty for a library used in\n"
+        "// process only) and the prefix of its interface names there.\n",
+        f"inline constexpr std::string_view kBusName = \"{lib.bus_name}\";\n",
+        f"inline constexpr std::string_view kRootPath = \"{lib.root_path}\";\n",
         f"inline constexpr std::string_view kDbusPrefix = \"{lib.dbus_prefix}\";\n\n",
-        "// The table of one interface (events interfaces included), or nullptr.\n",
+        "// The table of one interface (events interfaces included), the library's own or\n"
+        "// an imported one, or nullptr.\n",
         "const automation::DispatchTable* FindDispatchTable(std::string_view interfaceName);\n",
+        "// The library's own tables.\n",
         "std::span<const automation::DispatchTable> AllDispatchTables();\n\n",
-        "// The class registered under `progid` or its versioned form, or nullptr.\n",
+        "// The class registered under `progid` or its versioned form, in any letter case,\n"
+        "// or nullptr.\n",
         "const automation::ClassInfo* FindClass(std::string_view progid);\n",
         "std::span<const automation::ClassInfo> AllClasses();\n\n",
         f"}}  // namespace {ns}\n"])
@@ -227,7 +249,8 @@ def dispatch_source(lib, ns):
     out = [banner(lib), f"#include \"{lib.name}/{lib.name}_dispatch.h\"\n\n"
            "#include <array>\n#include <string>\n#include <vector>\n\n"
            "#include \"automation/dispatch_args.h\"\n"
-           f"#include \"{lib.name}/{lib.name}_interfaces.h\"\n\n",
+           f"#include \"{lib.name}/{lib.name}_interfaces.h\"\n"
+           f"#include \"{lib.name}/{lib.name}_library.h\"\n\n",
            f"namespace {ns} {{\n\nnamespace {{\n\nnamespace d = automation::dispatch;\n"]
     tables = []
     for i in lib.interfaces:
@@ -237,10 +260,14 @@ def dispatch_source(lib, ns):
             stem = f"{i.name}_{m.wire_name}"
             named = member_args(m)
             out.append(_arg_table(f"kArgs_{stem}", [a for _, a in named]))
-            out.append(_invoker(f"Invoke_{stem}", i.name, m.wire_name, named, False))
+            # The transport answers these members itself: nothing to invoke.
+            invoker = "nullptr"
+            if not i.transport:
+                out.append(_invoker(f"Invoke_{stem}", i.name, m.wire_name, named, False))
+                invoker = f"&Invoke_{stem}"
             rows.append(f"    {{\"{m.name}\", \"{m.wire_name}\", {m.dispid}, {m.slot}, "
                         f"automation::MemberKind::{_KIND[m.kind]}, kArgs_{stem}, "
-                        f"&Invoke_{stem}}},\n")
+                        f"{invoker}}},\n")
         out.append(f"\nconstexpr std::array<automation::DispatchMember, {len(rows)}> "
                    f"kMembers_{i.name}{{{{\n{''.join(rows)}}}}};\n")
         tables.append(i.name)
@@ -269,13 +296,10 @@ def dispatch_source(lib, ns):
     out.append("}};\n\n}  // namespace\n\n")
     out.append(
         "const automation::DispatchTable* FindDispatchTable(std::string_view interfaceName) {\n"
-        "  for (const automation::DispatchTable& t : kTables) {\n"
-        "    if (t.interfaceName == interfaceName) return &t;\n  }\n  return nullptr;\n}\n\n"
+        "  return kTypeLibrary.FindTable(interfaceName);\n}\n\n"
         "std::span<const automation::DispatchTable> AllDispatchTables() { return kTables; }\n\n"
         "const automation::ClassInfo* FindClass(std::string_view progid) {\n"
-        "  for (const automation::ClassInfo& c : kClasses) {\n"
-        "    if (c.progid == progid || c.versionedProgid == progid) return &c;\n  }\n"
-        "  return nullptr;\n}\n\n"
+        "  return kTypeLibrary.FindClass(progid);\n}\n\n"
         "std::span<const automation::ClassInfo> AllClasses() { return kClasses; }\n\n"
         f"}}  // namespace {ns}\n")
     return "".join(out)
@@ -288,7 +312,7 @@ def defaults_header(lib, ns):
     out = [banner(lib), "#pragma once\n\n",
            f"#include \"{lib.name}/{lib.name}_interfaces.h\"\n\nnamespace {ns} {{\n"]
     for i in lib.interfaces:
-        if i.external:
+        if i.external or i.transport:
             continue
         out.append(f"\nclass {i.name}Defaults : public {i.name} {{\n public:\n")
         for m in i.members:

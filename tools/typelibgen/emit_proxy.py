@@ -1,5 +1,6 @@
-"""Writes the typed client proxies: one class per interface, built on the client
-library's RemoteObject, with the members of the interface as typed C++ calls."""
+"""Writes the typed client proxies: one class per interface a server of the library
+answers (imported interfaces too), built on the client library's RemoteObject, with
+the members of the interface as typed C++ calls."""
 
 from emit_cpp import banner, cpp_name, member_args
 from model import ROOT_INTERFACES
@@ -26,7 +27,7 @@ def _value_type(ns, t):
     if t.is_string:
         return "std::string"
     if t.code == "Enum":
-        return f"::{ns}::{t.cpp}"
+        return f"::{t.cpp}" if "::" in t.cpp else f"::{ns}::{t.cpp}"
     return t.cpp
 
 
@@ -48,14 +49,15 @@ def proxies_header(lib, ns):
            "#include <string_view>\n#include <utility>\n\n"
            "#include \"automation/client/remote_object.h\"\n#include \"automation/ref.h\"\n"
            "#include \"automation/status.h\"\n",
+           "".join(f"#include \"{i.name}/{i.name}_enums.h\"\n" for i in lib.imports),
            f"#include \"{lib.name}/{lib.name}_enums.h\"\n\n",
            "// Typed calls on server objects. A proxy holds its object's RemoteObject; every\n"
            "// member returns the server's status and leaves its description in the thread's\n"
            "// error information. Out values are zero values when the status is a failure.\n",
            f"namespace {ns}::proxy {{\n\n"]
-    for i in lib.interfaces:
+    for i in lib.served_interfaces():
         out.append(f"class {proxy_name(i.name)};\n")
-    for i in lib.interfaces:
+    for i in lib.served_interfaces():
         name = proxy_name(i.name)
         out.append(f"\n// {i.name}, declared at {i.where}\n"
                    f"class {name} {{\n public:\n"
@@ -96,7 +98,7 @@ def proxies_source(lib, ns):
            "#include <vector>\n\n#include \"automation/client/proxy_support.h\"\n"
            "#include \"automation/variant.h\"\n\n",
            f"namespace {ns}::proxy {{\n\nnamespace ps = automation::client::proxy_support;\n"]
-    for i in lib.interfaces:
+    for i in lib.served_interfaces():
         name = proxy_name(i.name)
         out.append(f"\n// {i.name}\n")
         for m in i.members:

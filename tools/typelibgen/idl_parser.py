@@ -150,8 +150,13 @@ class _Line:
 
 
 class Parser:
-    def __init__(self, root):
+    """`import_dirs`: where `import NAME` looks for NAME.idl after the importing file's
+    own folder. `importing`: the top files of the libraries whose import led here."""
+
+    def __init__(self, root, import_dirs=(), importing=()):
         self.root = root
+        self.import_dirs = list(import_dirs)
+        self.importing = tuple(importing)
         self.lib = Library()
         self.errors = []
         self._open_files = []
@@ -162,6 +167,7 @@ class Parser:
 
     def parse_top(self, path):
         path = os.path.abspath(path)
+        self.lib_top = path
         self.lib.source = self.display(path)
         self._parse_file(path, Where(self.display(path), 0))
         return self.lib
@@ -224,7 +230,18 @@ class Parser:
                 else:
                     raise IdlError(line.where, f"unknown keyword '{key}'")
         elif keyword == "dbus":
-            lib.dbus_prefix = line.next("ident", "a bus name prefix")
+            if lib.dbus_where is not None:
+                raise IdlError(line.where, f"the library's place on the bus is already declared "
+                               f"at {lib.dbus_where}")
+            lib.bus_name = line.next("ident", "a bus name")
+            values, _ = line.attributes({"root", "prefix"})
+            lib.root_path = values.get("root", "/" + lib.bus_name.replace(".", "/"))
+            lib.dbus_prefix = values.get("prefix", lib.bus_name)
+            lib.dbus_where = line.where
+        elif keyword == "import":
+            name = line.name("a library name")
+            self._done(line)
+            self._import(name, path, line.where)
         elif keyword == "include":
             target = line.next(what="a file name")
             if target.startswith('"'):
@@ -244,11 +261,14 @@ class Parser:
             return e
         elif keyword == "interface":
             i = Interface(line.name("an interface name"), line.where)
-            values, _ = line.attributes({"external", "header"})
+            values, flags = line.attributes({"external", "header"}, {"transport"})
             i.external = values.get("external", "")
             i.header = values.get("header", "")
+            i.transport = "transport" in flags
             if i.header and not i.external:
                 raise IdlError(line.where, "header= needs external=")
+            if i.transport and i.external:
+                raise IdlError(line.where, "an interface is either transport or external=")
             lib.interfaces.append(i)
             return i
         elif keyword == "events":
@@ -269,6 +289,33 @@ class Parser:
         else:
             raise IdlError(line.where, f"unknown keyword '{keyword}'")
         return None
+
+    def _import(self, name, importer, where):
+        """Reads, checks and attaches the library NAME from NAME.idl."""
+        if any(lib.name == name for lib in self.lib.imports):
+            raise IdlError(where, f"library '{name}' is already imported")
+        folders = [os.path.dirname(importer)] + self.import_dirs
+        candidates = [os.path.abspath(os.path.join(d, name + ".idl")) for d in folders]
+        found = next((c for c in candidates if os.path.isfile(c)), None)
+        if found is None:
+            raise IdlError(where, f"cannot find library '{name}' (no {name}.idl in "
+                           + ", ".join(self.display(d) or "." for d in folders) + ")")
+        chain = self.importing + (os.path.abspath(self.lib_top),)
+        if found in chain:
+            raise IdlError(where, f"importing '{name}' closes a cycle of imports "
+                           f"({self.display(found)} leads back here)")
+        # Imported here to keep the parser free of the checks at module level.
+        import checks
+        sub = Parser(self.root, self.import_dirs, chain)
+        imported = sub.parse_top(found)
+        errors = sub.errors or checks.check(imported)
+        if not errors and imported.name != name:
+            errors = [IdlError(where, f"{self.display(found)} holds library '{imported.name}', "
+                               f"not '{name}'")]
+        if errors:
+            self.errors.extend(errors)
+            return
+        self.lib.imports.append(imported)
 
     @staticmethod
     def _done(line):

@@ -100,6 +100,10 @@ class Interface:
     # the library gets an alias and a dispatch table for it, not a class.
     external: str = ""
     header: str = ""
+    # An interface the transport answers itself, since its members need the caller
+    # (the class factory, event subscription): a table and a description, no class.
+    transport: bool = False
+    namespace: str = ""  # C++ namespace of the library that declares it
 
 
 @dataclass
@@ -114,6 +118,7 @@ class Events:
     name: str
     where: Where
     events: List[Event] = field(default_factory=list)
+    namespace: str = ""  # C++ namespace of the library that declares it
 
 
 @dataclass
@@ -128,6 +133,7 @@ class Enum:
     name: str
     where: Where
     values: List[Enumerator] = field(default_factory=list)
+    namespace: str = ""  # C++ namespace of the library that declares it
 
 
 @dataclass
@@ -155,10 +161,23 @@ class Library:
     lcid: int = 0
     namespace: str = ""
     helpstring: str = ""
+    # Where the library is served on the bus; all empty for a library used in process only.
+    bus_name: str = ""
+    root_path: str = ""
     dbus_prefix: str = ""
+    dbus_where: Optional[Where] = None
     source: str = ""  # path of the top file relative to the project root
+    imports: List["Library"] = field(default_factory=list)
     statuses: List[StatusCode] = field(default_factory=list)
     enums: List[Enum] = field(default_factory=list)
     interfaces: List[Interface] = field(default_factory=list)
     events: List[Events] = field(default_factory=list)
     classes: List[ClassDef] = field(default_factory=list)
+
+    def imported_interfaces(self):
+        """The interfaces of every imported library, in import order."""
+        return [i for lib in self.imports for i in lib.interfaces]
+
+    def served_interfaces(self):
+        """Every interface a server of this library answers: its own, then the imported ones."""
+        return list(self.interfaces) + self.imported_interfaces()

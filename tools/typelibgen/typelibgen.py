@@ -2,15 +2,17 @@
 """typelibgen: turns a type library (.idl) into C++ interfaces, dispatch tables,
 enumerations, status and class tables, and D-Bus introspection files.
 
-usage: typelibgen.py IDL --out DIR [--namespace NS] [--root DIR]
+usage: typelibgen.py IDL --out DIR [--namespace NS] [--root DIR] [--import-dir DIR...]
 example: typelibgen.py typelib/VexoSrv.idl --out build/generated/typelib/VexoSrv
 
-Writes into DIR: <Lib>_enums.h, <Lib>_status.h, <Lib>_interfaces.h, <Lib>_defaults.h, <Lib>_forwarders.h,
-<Lib>_dispatch.h,
-<Lib>_dispatch.cpp, the client proxies <Lib>_proxies.h and <Lib>_proxies.cpp, and
-dbus/<prefix>.<Interface>.xml. Files whose text is unchanged
-are left alone so dependent code does not rebuild. Any error in the input names its
-file and line and fails the run without writing anything.
+Writes into DIR: <Lib>_enums.h, <Lib>_status.h, <Lib>_interfaces.h, <Lib>_defaults.h,
+<Lib>_forwarders.h, <Lib>_dispatch.h, <Lib>_dispatch.cpp, the descriptor
+<Lib>_library.h and <Lib>_library.cpp (which embeds the D-Bus descriptions), the client
+proxies <Lib>_proxies.h and <Lib>_proxies.cpp, and, for a library served on the bus,
+dbus/<prefix>.<Interface>.xml. `import NAME` finds NAME.idl beside the importing file,
+else in the import folders (default: the project's typelib/). Files whose text is
+unchanged are left alone so dependent code does not rebuild. Any error in the input
+names its file and line and fails the run without writing anything.
 """
 
 import argparse
@@ -23,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import checks  # noqa: E402
 import emit_cpp  # noqa: E402
 import emit_dbus  # noqa: E402
+import emit_library  # noqa: E402
 import emit_proxy  # noqa: E402
 from idl_parser import Parser  # noqa: E402
 from model import IdlError  # noqa: E402
@@ -30,11 +33,15 @@ from model import IdlError  # noqa: E402
 DEFAULT_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def load(idl_path, root=DEFAULT_ROOT):
+def load(idl_path, root=DEFAULT_ROOT, import_dirs=None, namespace=None):
     """Parses and checks; returns (library, errors)."""
-    parser = Parser(root)
+    if import_dirs is None:
+        import_dirs = [os.path.join(root, "typelib")]
+    parser = Parser(root, import_dirs)
     lib = parser.parse_top(idl_path)
     errors = parser.errors
+    if namespace:
+        lib.namespace = namespace
     if not errors:
         errors = checks.check(lib)
     stem = os.path.splitext(os.path.basename(idl_path))[0]
@@ -44,9 +51,9 @@ def load(idl_path, root=DEFAULT_ROOT):
     return lib, errors
 
 
-def outputs(lib, namespace):
+def outputs(lib):
     """{relative path: text} of every generated file."""
-    ns = namespace or lib.namespace or lib.name.lower()
+    ns = lib.namespace
     files = {
         f"{lib.name}_enums.h": emit_cpp.enums_header(lib, ns),
         f"{lib.name}_status.h": emit_cpp.status_header(lib, ns),
@@ -55,13 +62,13 @@ def outputs(lib, namespace):
         f"{lib.name}_forwarders.h": emit_cpp.forwarders_header(lib, ns),
         f"{lib.name}_dispatch.h": emit_cpp.dispatch_header(lib, ns),
         f"{lib.name}_dispatch.cpp": emit_cpp.dispatch_source(lib, ns),
+        f"{lib.name}_library.h": emit_library.library_header(lib, ns),
+        f"{lib.name}_library.cpp": emit_library.library_source(lib, ns),
         f"{lib.name}_proxies.h": emit_proxy.proxies_header(lib, ns),
         f"{lib.name}_proxies.cpp": emit_proxy.proxies_source(lib, ns),
     }
-    for i in lib.interfaces:
-        files[f"dbus/{lib.dbus_prefix}.{i.name}.xml"] = emit_dbus.interface_xml(lib, i)
-    for e in lib.events:
-        files[f"dbus/{lib.dbus_prefix}.{e.name}.xml"] = emit_dbus.events_xml(lib, e)
+    for name, xml in emit_library.introspection(lib):
+        files[f"dbus/{lib.dbus_prefix}.{name}.xml"] = xml
     return files
 
 
@@ -94,16 +101,18 @@ def main(argv=None):
     ap.add_argument("--namespace", help="C++ namespace (default: the library line's)")
     ap.add_argument("--root", default=DEFAULT_ROOT,
                     help="project root; file names in banners and errors are relative to it")
+    ap.add_argument("--import-dir", action="append", dest="import_dirs",
+                    help="a folder where `import NAME` looks for NAME.idl (default: ROOT/typelib)")
     args = ap.parse_args(argv)
 
-    lib, errors = load(args.idl, os.path.abspath(args.root))
+    root = os.path.abspath(args.root)
+    import_dirs = [os.path.abspath(d) for d in args.import_dirs] if args.import_dirs else None
+    lib, errors = load(args.idl, root, import_dirs, args.namespace)
     if errors:
         for e in errors:
             print(e, file=sys.stderr)
         return 1
-    if not lib.dbus_prefix:
-        lib.dbus_prefix = lib.name
-    write(args.out, outputs(lib, args.namespace))
+    write(args.out, outputs(lib))
     return 0
 
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "automation/automation_dispatch.h"
+#include "automation/automation_interfaces.h"
 #include "automation/client/event_sink.h"
 #include "tools/vexoctl/object_path.h"
 #include "tools/vexoctl/value_text.h"
@@ -22,19 +24,19 @@ Ref<RemoteObject> ObjectOf(const Reply& reply) {
   return automation::RefCast<RemoteObject>(reply.values[0].as<Ref<automation::IDispatch>>());
 }
 
-std::string Describe(const Reply& reply) {
-  std::string text = StatusText(reply.status);
+std::string Describe(const automation::TypeLibrary& library, const Reply& reply) {
+  std::string text = StatusText(library, reply.status);
   if (!reply.description.empty()) text += ": " + reply.description;
   return text;
 }
 
-std::string EventLine(const automation::DispatchMember* event, std::string_view name,
-                      const std::vector<Variant>& values) {
+std::string EventLine(const automation::TypeLibrary& library, const automation::DispatchMember* event,
+                      std::string_view name, const std::vector<Variant>& values) {
   std::string line(name);
   for (size_t i = 0; i < values.size(); ++i) {
     if (event != nullptr && i < event->args.size()) {
       const automation::ArgInfo& arg = event->args[i];
-      const std::string text = FormatValue(arg, values[i]);
+      const std::string text = FormatValue(library, arg, values[i]);
       line += " " + std::string(arg.name) + "=" +
               (arg.type == automation::TypeCode::String ? "\"" + text + "\"" : text);
     } else {
@@ -82,7 +84,7 @@ Ref<RemoteObject> Commands::Resolve(const std::string& text) {
       return nullptr;
     }
     if (!reply.ok() || !next) {
-      err_ << "vexoctl: " << walked << ": " << (reply.ok() ? "null object" : Describe(reply)) << "\n";
+      err_ << "vexoctl: " << walked << ": " << (reply.ok() ? "null object" : Describe(library(), reply)) << "\n";
       return nullptr;
     }
     object = next;
@@ -91,7 +93,7 @@ Ref<RemoteObject> Commands::Resolve(const std::string& text) {
       walked += ".Item(" + std::to_string(*step.index) + ")";
       next = ObjectOf(reply);
       if (!reply.ok() || !next) {
-        err_ << "vexoctl: " << walked << ": " << (reply.ok() ? "null object" : Describe(reply))
+        err_ << "vexoctl: " << walked << ": " << (reply.ok() ? "null object" : Describe(library(), reply))
              << "\n";
         return nullptr;
       }
@@ -106,14 +108,14 @@ int Commands::Print(const automation::DispatchMember& member, const Reply& reply
     err_ << "vexoctl: " << reply.description << "\n";
     return kExitFailed;
   }
-  if (reply.status != automation::S_OK) out_ << Describe(reply) << "\n";
+  if (reply.status != automation::S_OK) out_ << Describe(library(), reply) << "\n";
   if (automation::Failed(reply.status)) return kExitFailed;
   std::vector<const automation::ArgInfo*> outs;
   for (const automation::ArgInfo& arg : member.args) {
     if (arg.out) outs.push_back(&arg);
   }
   for (size_t i = 0; i < outs.size() && i < reply.values.size(); ++i) {
-    const std::string text = FormatValue(*outs[i], reply.values[i]);
+    const std::string text = FormatValue(library(), *outs[i], reply.values[i]);
     if (outs.size() == 1) {
       out_ << text << "\n";
     } else {
@@ -147,7 +149,7 @@ int Commands::Invoke(const std::string& objectText, const std::string& wireName,
   for (size_t i = 0; i < ins.size(); ++i) {
     Variant value;
     std::string error;
-    if (automation::Failed(ParseValue(valueWords[i], *ins[i], &value, &error))) {
+    if (automation::Failed(ParseValue(library(), valueWords[i], *ins[i], &value, &error))) {
       err_ << "vexoctl: " << error << "\n";
       return kExitUsage;
     }
@@ -178,8 +180,7 @@ int Commands::Call(const std::vector<std::string>& words) {
 
 int Commands::Members(const std::vector<std::string>& words) {
   if (words.size() != 1) return Usage("members OBJECT|INTERFACE");
-  const automation::client::Library& library = connection_.transport()->library();
-  const automation::DispatchTable* table = library.findTable(words[0]);
+  const automation::DispatchTable* table = library().FindTable(words[0]);
   if (table == nullptr) {
     Ref<RemoteObject> object = Resolve(words[0]);
     if (!object) return kExitFailed;
@@ -195,8 +196,9 @@ int Commands::Members(const std::vector<std::string>& words) {
 
 int Commands::Create(const std::vector<std::string>& words) {
   if (words.size() != 1) return Usage("create PROGID");
-  return Print(*automation::client::ClassFactoryTable().Find("CreateInstance"),
-               connection_.CreateInstance(words[0]));
+  const automation::DispatchTable* factory =
+      automation::FindDispatchTable(automation::ClassFactory::kInterfaceName);
+  return Print(*factory->Find("CreateInstance"), connection_.CreateInstance(words[0]));
 }
 
 int Commands::Watch(const std::vector<std::string>& words, const volatile int* stop) {
@@ -226,28 +228,27 @@ int Commands::Watch(const std::vector<std::string>& words, const volatile int* s
     if (!application) return kExitFailed;
     const auto reply = application->Invoke("Init", {});
     if (automation::Failed(reply.status)) {
-      err_ << "vexoctl: Init: " << StatusText(reply.status) << (reply.description.empty() ? "" : ": " + reply.description) << "\n";
+      err_ << "vexoctl: Init: " << StatusText(library(), reply.status) << (reply.description.empty() ? "" : ": " + reply.description) << "\n";
       return kExitFailed;
     }
   }
   Ref<RemoteObject> source = Resolve("VexoSrvCP");
   if (!source) return kExitFailed;
   const std::string_view eventsInterface = "_IVexoSrvCPEvents";
-  const automation::DispatchTable* events =
-      connection_.transport()->library().findTable(eventsInterface);
+  const automation::DispatchTable* events = library().FindTable(eventsInterface);
   long seen = 0;
   automation::Status status = automation::S_OK;
   std::string description;
   auto sink = automation::client::EventSink::Advise(
       source, eventsInterface,
       [&](std::string_view event, const std::vector<Variant>& values) {
-        out_ << EventLine(events != nullptr ? events->Find(event) : nullptr, event, values)
+        out_ << EventLine(library(), events != nullptr ? events->Find(event) : nullptr, event, values)
              << std::endl;
         ++seen;
       },
       &status, &description);
   if (sink == nullptr) {
-    err_ << "vexoctl: cannot subscribe to the events: " << StatusText(status)
+    err_ << "vexoctl: cannot subscribe to the events: " << StatusText(library(), status)
          << (description.empty() ? "" : ": " + description) << "\n";
     return kExitFailed;
   }

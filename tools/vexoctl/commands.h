@@ -36,6 +36,7 @@ class Commands {
              const std::vector<std::string>& valueWords);
   int Print(const automation::DispatchMember& member, const automation::client::Reply& reply);
   int Usage(const char* form);
+  const automation::TypeLibrary& library() const { return connection_.transport()->library(); }
 
   automation::client::Connection& connection_;
   automation::Ref<automation::client::RemoteObject> application_;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "VexoSrv/VexoSrv_library.h"
 #include "automation/client/connection.h"
 #include "tools/vexoctl/commands.h"
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   std::string error;
-  auto connection = automation::client::Connection::OpenVexoSrv(&error);
+  auto connection = automation::client::Connection::OpenSessionBus(vexosrv::kTypeLibrary, &error);
   if (connection == nullptr) {
     std::cerr << "vexoctl: " << error << "\n";
     return vexoctl::kExitFailed;

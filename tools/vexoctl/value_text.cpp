@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "VexoSrv/VexoSrv_enums.h"
-#include "VexoSrv/VexoSrv_status.h"
 #include "automation/client/remote_object.h"
+#include "automation/wire/wire_types.h"
 
 namespace vexoctl {
 
@@ -27,14 +26,12 @@ bool IsInteger(TypeCode type) {
 
 // The declared enumeration first, then every enumeration of the library (names are
 // unique across it).
-const automation::EnumEntry* FindEnumerator(std::string_view name, std::string_view typeName) {
-  if (const automation::EnumInfo* declared = vexosrv::FindEnum(typeName)) {
+const automation::EnumEntry* FindEnumerator(const automation::TypeLibrary& library,
+                                            std::string_view name, std::string_view typeName) {
+  if (const automation::EnumInfo* declared = library.FindEnum(typeName)) {
     if (const automation::EnumEntry* e = declared->Find(name)) return e;
   }
-  for (const automation::EnumInfo& info : vexosrv::kEnums) {
-    if (const automation::EnumEntry* e = info.Find(name)) return e;
-  }
-  return nullptr;
+  return library.FindEnumerator(name);
 }
 
 // Range markers ("MinDockType") share values with the real names; print the real one.
@@ -43,8 +40,9 @@ bool IsRangeMarker(std::string_view name) {
          std::isupper(static_cast<unsigned char>(name[3]));
 }
 
-std::string_view EnumeratorName(std::string_view typeName, int32_t value) {
-  const automation::EnumInfo* info = vexosrv::FindEnum(typeName);
+std::string_view EnumeratorName(const automation::TypeLibrary& library, std::string_view typeName,
+                                int32_t value) {
+  const automation::EnumInfo* info = library.FindEnum(typeName);
   if (info == nullptr) return {};
   std::string_view fallback;
   for (const automation::EnumEntry& e : info->entries) {
@@ -64,7 +62,8 @@ std::string TypeWord(const ArgInfo& arg) { return std::string(arg.typeName); }
 
 }  // namespace
 
-Status ParseValue(std::string_view text, const ArgInfo& arg, Variant* out, std::string* error) {
+Status ParseValue(const automation::TypeLibrary& library, std::string_view text, const ArgInfo& arg,
+                  Variant* out, std::string* error) {
   const std::string what = "'" + std::string(text) + "' for " + std::string(arg.name) + " (" +
                            TypeWord(arg) + ")";
   switch (arg.type) {
@@ -106,39 +105,25 @@ Status ParseValue(std::string_view text, const ArgInfo& arg, Variant* out, std::
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
       return Mismatch(error, what + ": not a number");
     }
-  } else if (const automation::EnumEntry* e = FindEnumerator(text, arg.typeName)) {
+  } else if (const automation::EnumEntry* e = FindEnumerator(library, text, arg.typeName)) {
     value = e->value;
   } else {
     return Mismatch(error, what + ": neither a number nor a known name");
   }
 
-  switch (arg.type) {
-    case TypeCode::Short:
-      if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {
-        return Mismatch(error, what + ": out of range");
-      }
-      *out = Variant(static_cast<int16_t>(value));
-      return automation::S_OK;
-    case TypeCode::ULong:
-      if (value < 0 || value > std::numeric_limits<uint32_t>::max()) {
-        return Mismatch(error, what + ": out of range");
-      }
-      *out = Variant(static_cast<uint32_t>(value));
-      return automation::S_OK;
-    default:
-      // A hex word may spell the full 32-bit pattern of a negative value.
-      if (hex && value <= std::numeric_limits<uint32_t>::max()) {
-        value = static_cast<int32_t>(static_cast<uint32_t>(value));
-      }
-      if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-        return Mismatch(error, what + ": out of range");
-      }
-      *out = Variant(static_cast<int32_t>(value));
-      return automation::S_OK;
+  // A hex word may spell the full 32-bit pattern of a negative long.
+  const bool signed32 = arg.type == TypeCode::Long || arg.type == TypeCode::Enum;
+  if (hex && signed32 && value >= 0 && value <= std::numeric_limits<uint32_t>::max()) {
+    value = static_cast<int32_t>(static_cast<uint32_t>(value));
   }
+  // The type's own range, as every value crossing an interface is checked.
+  if (automation::Failed(automation::wire::TypeOf(arg.type).toNative(Variant(static_cast<double>(value)), out))) {
+    return Mismatch(error, what + ": out of range");
+  }
+  return automation::S_OK;
 }
 
-std::string FormatValue(const ArgInfo& arg, const Variant& value) {
+std::string FormatValue(const automation::TypeLibrary& library, const ArgInfo& arg, const Variant& value) {
   switch (arg.type) {
     case TypeCode::Object: {
       automation::Ref<automation::IDispatch> object = value.as<automation::Ref<automation::IDispatch>>();
@@ -149,7 +134,7 @@ std::string FormatValue(const ArgInfo& arg, const Variant& value) {
     }
     case TypeCode::Enum: {
       const int32_t v = value.as<int32_t>();
-      std::string_view name = EnumeratorName(arg.typeName, v);
+      std::string_view name = EnumeratorName(library, arg.typeName, v);
       return name.empty() ? std::to_string(v) : std::to_string(v) + " (" + std::string(name) + ")";
     }
     case TypeCode::Float:
@@ -190,8 +175,8 @@ std::string FormatMember(const automation::DispatchMember& member) {
   return line;
 }
 
-std::string StatusText(Status status) {
-  if (const vexosrv::StatusEntry* entry = vexosrv::FindStatus(status)) return entry->name;
+std::string StatusText(const automation::TypeLibrary& library, Status status) {
+  if (const automation::StatusEntry* entry = library.FindStatus(status)) return entry->name;
   return std::string(automation::StatusName(status));
 }
 

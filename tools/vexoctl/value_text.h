@@ -5,26 +5,30 @@
 
 #include "automation/dispatch_table.h"
 #include "automation/status.h"
+#include "automation/type_library.h"
 #include "automation/variant.h"
 
 namespace vexoctl {
 
 // Reads a command-line word as a value of `arg`'s type: decimal or 0x-hex numbers in
-// the type's range, enumerator names of the library for any integer type (so
+// the type's range, enumerator names of `library` for any integer type (so
 // `kSpkrCfgQuad` works for a long that holds one), text as it is, objects as their bus
 // path or "null". DISP_E_TYPEMISMATCH with *error saying why otherwise.
-automation::Status ParseValue(std::string_view text, const automation::ArgInfo& arg,
-                              automation::Variant* out, std::string* error);
+automation::Status ParseValue(const automation::TypeLibrary& library, std::string_view text,
+                              const automation::ArgInfo& arg, automation::Variant* out,
+                              std::string* error);
 
-// One value for printing: numbers in decimal, enumerations as "1 (kDriverTerminated)",
-// objects as "<path> <interface>" or "null", text as it is.
-std::string FormatValue(const automation::ArgInfo& arg, const automation::Variant& value);
+// One value for printing: numbers in decimal, enumerations of `library` as
+// "1 (kDriverTerminated)", objects as "<path> <interface>" or "null", text as it is.
+std::string FormatValue(const automation::TypeLibrary& library, const automation::ArgInfo& arg,
+                        const automation::Variant& value);
 
 // A member as one line: "get PollingPeriod : long", "put SpkrSetupIDs(long Index) : long",
 // "method LogEvent(LogID id, long arg1, ...)".
 std::string FormatMember(const automation::DispatchMember& member);
 
-// "E_INVALIDARG", "kDriverBlockFailed", "S_FALSE" or "0x80001234".
-std::string StatusText(automation::Status status);
+// "E_INVALIDARG", "kDriverBlockFailed", "S_FALSE" (the statuses of `library` and of
+// what it imports) or "0x80001234".
+std::string StatusText(const automation::TypeLibrary& library, automation::Status status);
 
 }  // namespace vexoctl

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "automation/client/transport.h"
+#include "automation/wire/wire_types.h"
 
 namespace automation::client::testing {
 
@@ -20,9 +21,9 @@ class FakeTransport final : public Transport {
   };
   using Script = std::function<Reply(const Call&)>;
 
-  explicit FakeTransport(Library library) : library_(library) {}
+  explicit FakeTransport(const TypeLibrary& library) : library_(library) {}
 
-  const Library& library() const override { return library_; }
+  const TypeLibrary& library() const override { return library_; }
 
   Reply Invoke(const std::string& path, std::string_view interfaceName,
                const DispatchMember& member, const std::vector<Variant>& in) override {
@@ -30,7 +31,7 @@ class FakeTransport final : public Transport {
     if (script) return script(calls.back());
     Reply reply;
     for (const ArgInfo& arg : member.args) {
-      if (arg.out) reply.values.push_back(ZeroValue(arg.type));
+      if (arg.out) reply.values.push_back(wire::ZeroValue(arg.type));
     }
     return reply;
   }
@@ -61,7 +62,7 @@ class FakeTransport final : public Transport {
   Script script;
 
  private:
-  Library library_;
+  const TypeLibrary& library_;
   int nextId = 1;
 };
 

@@ -2,20 +2,14 @@
 
 #include <memory>
 
-#include "Sample/Sample_dispatch.h"
+#include "Sample/Sample_library.h"
 #include "automation/client/transport.h"
 #include "fake_transport.h"
 
 namespace automation::client::testing {
 
-inline const Library& SampleLibrary() {
-  static const Library library{"com.example.Sample", "/com/example/Sample", "com.example.Sample",
-                               &sample::FindDispatchTable, &sample::FindClass};
-  return library;
-}
-
 inline std::shared_ptr<FakeTransport> MakeSampleTransport() {
-  return std::make_shared<FakeTransport>(SampleLibrary());
+  return std::make_shared<FakeTransport>(sample::kTypeLibrary);
 }
 
 // A reply with status S_OK and `values`.

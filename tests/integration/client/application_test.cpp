@@ -17,39 +17,15 @@ TEST_F(ClientTest, TwoClientsShareOneApplication) {
   EXPECT_EQ(first->application.object()->path(), "/com/brivanor/VexoSrv/Application");
   EXPECT_EQ(second->application.object()->path(), first->application.object()->path());
 
-  ASSERT_EQ(first->application.put_PollingPeriod(1234), S_OK);
+  // What one client puts over the bus, the other reads from the same Application, as
+  // the server stored it (the clamps themselves are the Application's unit tests').
+  ASSERT_EQ(first->application.put_PollingPeriod(5), S_OK);
+  ASSERT_EQ(first->application.put_PollingPeriodDuringSense(75), S_OK);
   int32_t period = 0;
   ASSERT_EQ(second->application.get_PollingPeriod(&period), S_OK);
-  EXPECT_EQ(period, 1234);
-}
-
-struct PeriodCase {
-  const char* property;
-  int32_t put;
-  int32_t readBack;
-};
-
-TEST_F(ClientTest, PollingPeriodsAreClamped) {
-  auto client = Attach();
-  const std::vector<PeriodCase> cases = {
-      {"PollingPeriod", 5, 20},          {"PollingPeriod", 70000, 60000},
-      {"PollingPeriod", 0, 0},           {"PollingPeriod", 20, 20},
-      {"PollingPeriod", 60001, 60000},   {"PollingPeriod", 500, 500},
-      {"PollingPeriodDuringSense", 5, 20}, {"PollingPeriodDuringSense", 70000, 60000},
-      {"PollingPeriodDuringSense", 0, 0},  {"PollingPeriodDuringSense", 75, 75},
-  };
-  for (const PeriodCase& c : cases) {
-    SCOPED_TRACE(std::string(c.property) + " " + std::to_string(c.put));
-    int32_t value = -1;
-    if (std::string(c.property) == "PollingPeriod") {
-      ASSERT_EQ(client->application.put_PollingPeriod(c.put), S_OK);
-      ASSERT_EQ(client->application.get_PollingPeriod(&value), S_OK);
-    } else {
-      ASSERT_EQ(client->application.put_PollingPeriodDuringSense(c.put), S_OK);
-      ASSERT_EQ(client->application.get_PollingPeriodDuringSense(&value), S_OK);
-    }
-    EXPECT_EQ(value, c.readBack);
-  }
+  EXPECT_EQ(period, 20);
+  ASSERT_EQ(second->application.get_PollingPeriodDuringSense(&period), S_OK);
+  EXPECT_EQ(period, 75);
 }
 
 TEST_F(ClientTest, SpkrSetupIdsStayWithinTheirBounds) {

@@ -43,7 +43,7 @@ std::unique_ptr<Client> ClientTest::Attach(bool init) {
   auto client = std::make_unique<Client>();
   std::string error;
   client->connection = automation::client::Connection::OpenAddress(
-      automation::client::VexoSrvLibrary(), sandbox_->busAddress(), &error);
+      kTypeLibrary, sandbox_->busAddress(), &error);
   EXPECT_NE(client->connection, nullptr) << error;
   if (client->connection == nullptr) return client;
   automation::Ref<automation::client::RemoteObject> object;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "VexoSrv/VexoSrv_library.h"
 #include "VexoSrv/VexoSrv_proxies.h"
 #include "automation/client/connection.h"
 #include "automation/client/event_sink.h"

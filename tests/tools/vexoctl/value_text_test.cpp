@@ -4,6 +4,7 @@
 
 #include "VexoSrv/VexoSrv_dispatch.h"
 #include "VexoSrv/VexoSrv_enums.h"
+#include "VexoSrv/VexoSrv_library.h"
 
 namespace vexoctl {
 namespace {
@@ -59,7 +60,7 @@ TEST(ValueTextTest, WordsAreReadByTheMembersTypes) {
     SCOPED_TRACE(std::string(c.text) + " as " + std::string(c.arg.typeName));
     Variant value;
     std::string error;
-    const automation::Status status = ParseValue(c.text, c.arg, &value, &error);
+    const automation::Status status = ParseValue(vexosrv::kTypeLibrary, c.text, c.arg, &value, &error);
     if (c.expected) {
       EXPECT_EQ(status, automation::S_OK) << error;
       EXPECT_EQ(value, *c.expected);
@@ -71,13 +72,13 @@ TEST(ValueTextTest, WordsAreReadByTheMembersTypes) {
 }
 
 TEST(ValueTextTest, ValuesPrintWithTheirEnumeratorNames) {
-  EXPECT_EQ(FormatValue(kTerminated, Variant(int32_t{1})), "1 (kDriverTerminated)");
+  EXPECT_EQ(FormatValue(vexosrv::kTypeLibrary, kTerminated, Variant(int32_t{1})), "1 (kDriverTerminated)");
   // A range marker sharing the value is not the name to show.
-  EXPECT_EQ(FormatValue(kDock, Variant(int32_t{0})), "0 (dockNone)");
-  EXPECT_EQ(FormatValue(kTerminated, Variant(int32_t{77})), "77");
-  EXPECT_EQ(FormatValue(kLong, Variant(int32_t{-4})), "-4");
-  EXPECT_EQ(FormatValue(kDouble, Variant(0.25)), "0.25");
-  EXPECT_EQ(FormatValue(kObject, Variant::NullObject()), "null");
+  EXPECT_EQ(FormatValue(vexosrv::kTypeLibrary, kDock, Variant(int32_t{0})), "0 (dockNone)");
+  EXPECT_EQ(FormatValue(vexosrv::kTypeLibrary, kTerminated, Variant(int32_t{77})), "77");
+  EXPECT_EQ(FormatValue(vexosrv::kTypeLibrary, kLong, Variant(int32_t{-4})), "-4");
+  EXPECT_EQ(FormatValue(vexosrv::kTypeLibrary, kDouble, Variant(0.25)), "0.25");
+  EXPECT_EQ(FormatValue(vexosrv::kTypeLibrary, kObject, Variant::NullObject()), "null");
 }
 
 TEST(ValueTextTest, MembersPrintAsTheyAreDeclared) {
@@ -96,10 +97,10 @@ TEST(ValueTextTest, MembersPrintAsTheyAreDeclared) {
 }
 
 TEST(ValueTextTest, StatusesPrintByName) {
-  EXPECT_EQ(StatusText(automation::E_INVALIDARG), "E_INVALIDARG");
-  EXPECT_EQ(StatusText(automation::S_FALSE), "S_FALSE");
-  EXPECT_EQ(StatusText(1627), "kDriverBlockFailed");
-  EXPECT_EQ(StatusText(static_cast<automation::Status>(0x80001234u)), "0x80001234");
+  EXPECT_EQ(StatusText(vexosrv::kTypeLibrary, automation::E_INVALIDARG), "E_INVALIDARG");
+  EXPECT_EQ(StatusText(vexosrv::kTypeLibrary, automation::S_FALSE), "S_FALSE");
+  EXPECT_EQ(StatusText(vexosrv::kTypeLibrary, 1627), "kDriverBlockFailed");
+  EXPECT_EQ(StatusText(vexosrv::kTypeLibrary, static_cast<automation::Status>(0x80001234u)), "0x80001234");
 }
 
 }  // namespace

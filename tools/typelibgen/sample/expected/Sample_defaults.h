@@ -18,6 +18,7 @@ class IWidgetDefaults : public IWidget {
   automation::Status get_Parent(automation::Ref<IWidget>*) override { return automation::E_NOTIMPL; }
   automation::Status Attach(IWidget*, automation::IDispatch*) override { return automation::E_NOTIMPL; }
   automation::Status Poke() override { return automation::E_NOTIMPL; }
+  automation::Status Walk(automation::Ref<automation::IEnumVariant>*) override { return automation::E_NOTIMPL; }
 };
 
 class IWidgetsDefaults : public IWidgets {

@@ -7,6 +7,7 @@
 
 #include "automation/dispatch_args.h"
 #include "Sample/Sample_interfaces.h"
+#include "Sample/Sample_library.h"
 
 namespace sample {
 
@@ -230,8 +231,27 @@ automation::Status Invoke_IWidget_Poke(automation::IDispatch* self,
   out.clear();
   return status;
 }
+constexpr std::array<automation::ArgInfo, 1> kArgs_IWidget_Walk{{
+    {"walker", automation::TypeCode::Object, "IEnumVariant", true},
+}};
+automation::Status Invoke_IWidget_Walk(automation::IDispatch* self,
+    std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
+  automation::Ref<automation::IEnumVariant> o_walker{};
+  const automation::Status status = [&]() -> automation::Status {
+    auto* object = dynamic_cast<IWidget*>(self);
+    if (object == nullptr) return automation::E_NOINTERFACE;
+    if (in.size() != 0) return d::BadParamCount(0, in.size());
+    return object->Walk(&o_walker);
+  }();
+  out.clear();
+  if (automation::Failed(status)) {
+    o_walker = decltype(o_walker){};
+  }
+  out.push_back(d::Encode(o_walker));
+  return status;
+}
 
-constexpr std::array<automation::DispatchMember, 11> kMembers_IWidget{{
+constexpr std::array<automation::DispatchMember, 12> kMembers_IWidget{{
     {"Color", "get_Color", 1, 7, automation::MemberKind::Get, kArgs_IWidget_get_Color, &Invoke_IWidget_get_Color},
     {"Color", "put_Color", 1, 8, automation::MemberKind::Put, kArgs_IWidget_put_Color, &Invoke_IWidget_put_Color},
     {"Name", "get_Name", 2, 9, automation::MemberKind::Get, kArgs_IWidget_get_Name, &Invoke_IWidget_get_Name},
@@ -243,6 +263,7 @@ constexpr std::array<automation::DispatchMember, 11> kMembers_IWidget{{
     {"Parent", "get_Parent", 6, 15, automation::MemberKind::Get, kArgs_IWidget_get_Parent, &Invoke_IWidget_get_Parent},
     {"Attach", "Attach", 7, 16, automation::MemberKind::Method, kArgs_IWidget_Attach, &Invoke_IWidget_Attach},
     {"Poke", "Poke", 40, 17, automation::MemberKind::Method, kArgs_IWidget_Poke, &Invoke_IWidget_Poke},
+    {"Walk", "Walk", 8, 18, automation::MemberKind::Method, kArgs_IWidget_Walk, &Invoke_IWidget_Walk},
 }};
 
 // IWidgets
@@ -348,90 +369,6 @@ constexpr std::array<automation::DispatchMember, 5> kMembers_IWidgets{{
     {"_NewEnum", "get__NewEnum", -4, 11, automation::MemberKind::Get, kArgs_IWidgets_get__NewEnum, &Invoke_IWidgets_get__NewEnum},
 }};
 
-// IEnumVariant
-
-constexpr std::array<automation::ArgInfo, 3> kArgs_IEnumVariant_Next{{
-    {"celt", automation::TypeCode::ULong, "ulong", false},
-    {"item", automation::TypeCode::Object, "IDispatch", true},
-    {"celtFetched", automation::TypeCode::ULong, "ulong", true},
-}};
-automation::Status Invoke_IEnumVariant_Next(automation::IDispatch* self,
-    std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
-  uint32_t a_celt{};
-  automation::Ref<automation::IDispatch> o_item{};
-  uint32_t o_celtFetched{};
-  const automation::Status status = [&]() -> automation::Status {
-    auto* object = dynamic_cast<IEnumVariant*>(self);
-    if (object == nullptr) return automation::E_NOINTERFACE;
-    if (in.size() != 1) return d::BadParamCount(1, in.size());
-    if (auto s = d::Decode(in[0], &a_celt, "celt"); automation::Failed(s)) return s;
-    return object->Next(a_celt, &o_item, &o_celtFetched);
-  }();
-  out.clear();
-  if (automation::Failed(status)) {
-    o_item = decltype(o_item){};
-    o_celtFetched = decltype(o_celtFetched){};
-  }
-  out.push_back(d::Encode(o_item));
-  out.push_back(d::Encode(o_celtFetched));
-  return status;
-}
-constexpr std::array<automation::ArgInfo, 1> kArgs_IEnumVariant_Skip{{
-    {"celt", automation::TypeCode::ULong, "ulong", false},
-}};
-automation::Status Invoke_IEnumVariant_Skip(automation::IDispatch* self,
-    std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
-  uint32_t a_celt{};
-  const automation::Status status = [&]() -> automation::Status {
-    auto* object = dynamic_cast<IEnumVariant*>(self);
-    if (object == nullptr) return automation::E_NOINTERFACE;
-    if (in.size() != 1) return d::BadParamCount(1, in.size());
-    if (auto s = d::Decode(in[0], &a_celt, "celt"); automation::Failed(s)) return s;
-    return object->Skip(a_celt);
-  }();
-  out.clear();
-  return status;
-}
-constexpr std::array<automation::ArgInfo, 0> kArgs_IEnumVariant_Reset{{
-}};
-automation::Status Invoke_IEnumVariant_Reset(automation::IDispatch* self,
-    std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
-  const automation::Status status = [&]() -> automation::Status {
-    auto* object = dynamic_cast<IEnumVariant*>(self);
-    if (object == nullptr) return automation::E_NOINTERFACE;
-    if (in.size() != 0) return d::BadParamCount(0, in.size());
-    return object->Reset();
-  }();
-  out.clear();
-  return status;
-}
-constexpr std::array<automation::ArgInfo, 1> kArgs_IEnumVariant_Clone{{
-    {"ppEnum", automation::TypeCode::Object, "IEnumVariant", true},
-}};
-automation::Status Invoke_IEnumVariant_Clone(automation::IDispatch* self,
-    std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
-  automation::Ref<IEnumVariant> o_ppEnum{};
-  const automation::Status status = [&]() -> automation::Status {
-    auto* object = dynamic_cast<IEnumVariant*>(self);
-    if (object == nullptr) return automation::E_NOINTERFACE;
-    if (in.size() != 0) return d::BadParamCount(0, in.size());
-    return object->Clone(&o_ppEnum);
-  }();
-  out.clear();
-  if (automation::Failed(status)) {
-    o_ppEnum = decltype(o_ppEnum){};
-  }
-  out.push_back(d::Encode(o_ppEnum));
-  return status;
-}
-
-constexpr std::array<automation::DispatchMember, 4> kMembers_IEnumVariant{{
-    {"Next", "Next", 1, 7, automation::MemberKind::Method, kArgs_IEnumVariant_Next, &Invoke_IEnumVariant_Next},
-    {"Skip", "Skip", 2, 8, automation::MemberKind::Method, kArgs_IEnumVariant_Skip, &Invoke_IEnumVariant_Skip},
-    {"Reset", "Reset", 3, 9, automation::MemberKind::Method, kArgs_IEnumVariant_Reset, &Invoke_IEnumVariant_Reset},
-    {"Clone", "Clone", 4, 10, automation::MemberKind::Method, kArgs_IEnumVariant_Clone, &Invoke_IEnumVariant_Clone},
-}};
-
 // _ISampleEvents
 
 constexpr std::array<automation::ArgInfo, 2> kArgs__ISampleEvents_Changed{{
@@ -477,34 +414,28 @@ constexpr std::array<automation::DispatchMember, 2> kMembers__ISampleEvents{{
     {"Note", "Note", 2, 8, automation::MemberKind::Method, kArgs__ISampleEvents_Note, &Invoke__ISampleEvents_Note},
 }};
 
-constexpr std::array<automation::DispatchTable, 4> kTables{{
+constexpr std::array<automation::DispatchTable, 3> kTables{{
     {"IWidget", kMembers_IWidget},
     {"IWidgets", kMembers_IWidgets},
-    {"IEnumVariant", kMembers_IEnumVariant},
     {"_ISampleEvents", kMembers__ISampleEvents},
 }};
 
-constexpr std::array<automation::ClassInfo, 2> kClasses{{
+constexpr std::array<automation::ClassInfo, 3> kClasses{{
     {"Widget", "Sample.Widget", "Sample.Widget.1", "IWidget", "", true},
     {"Widgets", "Sample.WidgetList", "Sample.WidgetList.1", "IWidgets", "_ISampleEvents", false},
+    {"knob", "Sample.knob", "Sample.knob.1", "IWidget", "", false},
 }};
 
 }  // namespace
 
 const automation::DispatchTable* FindDispatchTable(std::string_view interfaceName) {
-  for (const automation::DispatchTable& t : kTables) {
-    if (t.interfaceName == interfaceName) return &t;
-  }
-  return nullptr;
+  return kTypeLibrary.FindTable(interfaceName);
 }
 
 std::span<const automation::DispatchTable> AllDispatchTables() { return kTables; }
 
 const automation::ClassInfo* FindClass(std::string_view progid) {
-  for (const automation::ClassInfo& c : kClasses) {
-    if (c.progid == progid || c.versionedProgid == progid) return &c;
-  }
-  return nullptr;
+  return kTypeLibrary.FindClass(progid);
 }
 
 std::span<const automation::ClassInfo> AllClasses() { return kClasses; }

@@ -8,15 +8,13 @@
 #include "automation/dispatch_object.h"
 #include "automation/ref.h"
 #include "automation/status.h"
-#include "automation/enumerator.h"
+#include "automation/automation_interfaces.h"
 #include "Sample/Sample_enums.h"
 
 namespace sample {
 
 class IWidget;
 class IWidgets;
-// defined by the runtime, declared at tools/typelibgen/sample/Sample.idl:37
-using IEnumVariant = automation::IEnumVariant;
 
 // interface, declared at tools/typelibgen/sample/Sample.idl:12
 class IWidget : public automation::IDispatch {
@@ -44,12 +42,14 @@ class IWidget : public automation::IDispatch {
   virtual automation::Status Attach(IWidget* other, automation::IDispatch* anything) = 0;
   // slot 17, id 40
   virtual automation::Status Poke() = 0;
+  // slot 18, id 8
+  virtual automation::Status Walk(automation::Ref<automation::IEnumVariant>* walker) = 0;
 
  protected:
   ~IWidget() override = default;
 };
 
-// collection of IWidget, declared at tools/typelibgen/sample/Sample.idl:26
+// collection of IWidget, declared at tools/typelibgen/sample/Sample.idl:27
 class IWidgets : public automation::IDispatch {
  public:
   static constexpr std::string_view kInterfaceName = "IWidgets";
@@ -68,7 +68,7 @@ class IWidgets : public automation::IDispatch {
   ~IWidgets() override = default;
 };
 
-// events, declared at tools/typelibgen/sample/Sample.idl:28; subscribers implement it
+// events, declared at tools/typelibgen/sample/Sample.idl:29; subscribers implement it
 class _ISampleEvents : public automation::IDispatch {
  public:
   static constexpr std::string_view kInterfaceName = "_ISampleEvents";

@@ -106,6 +106,16 @@ automation::Status Widget::Poke() {
   return replyStatus;
 }
 
+automation::Status Widget::Walk(::sample::proxy::EnumVariant* walker) {
+  if (walker == nullptr) return automation::E_POINTER;
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "Walk", {}, &replyValues);
+  if (replyValues.size() == 1) {
+    ps::Take(replyValues[0], walker);
+  }
+  return replyStatus;
+}
+
 // IWidgets
 
 automation::Status Widgets::Item(int32_t Index, ::sample::proxy::Widget* result) {
@@ -147,6 +157,58 @@ automation::Status Widgets::get__NewEnum(automation::Ref<automation::client::Rem
   if (replyValues.size() == 1) {
     ps::Take(replyValues[0], value);
   }
+  return replyStatus;
+}
+
+// ClassFactory
+
+automation::Status ClassFactory::CreateInstance(const std::string& progid, automation::Ref<automation::client::RemoteObject>* object) {
+  if (object == nullptr) return automation::E_POINTER;
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "CreateInstance", {ps::Give(progid)}, &replyValues);
+  if (replyValues.size() == 1) {
+    ps::Take(replyValues[0], object);
+  }
+  return replyStatus;
+}
+
+automation::Status ClassFactory::GetActiveObject(const std::string& progid, automation::Ref<automation::client::RemoteObject>* object) {
+  if (object == nullptr) return automation::E_POINTER;
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "GetActiveObject", {ps::Give(progid)}, &replyValues);
+  if (replyValues.size() == 1) {
+    ps::Take(replyValues[0], object);
+  }
+  return replyStatus;
+}
+
+automation::Status ClassFactory::AddRef(const automation::Ref<automation::client::RemoteObject>& object) {
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "AddRef", {ps::Give(object)}, &replyValues);
+  return replyStatus;
+}
+
+automation::Status ClassFactory::Release(const automation::Ref<automation::client::RemoteObject>& object) {
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "Release", {ps::Give(object)}, &replyValues);
+  return replyStatus;
+}
+
+// IConnectionPoint
+
+automation::Status ConnectionPoint::Advise(uint32_t* result) {
+  if (result == nullptr) return automation::E_POINTER;
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "Advise", {}, &replyValues);
+  if (replyValues.size() == 1) {
+    ps::Take(replyValues[0], result);
+  }
+  return replyStatus;
+}
+
+automation::Status ConnectionPoint::Unadvise(uint32_t cookie) {
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "Unadvise", {ps::Give(cookie)}, &replyValues);
   return replyStatus;
 }
 

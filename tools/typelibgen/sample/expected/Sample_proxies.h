@@ -9,6 +9,7 @@
 #include "automation/client/remote_object.h"
 #include "automation/ref.h"
 #include "automation/status.h"
+#include "automation/automation_enums.h"
 #include "Sample/Sample_enums.h"
 
 // Typed calls on server objects. A proxy holds its object's RemoteObject; every
@@ -18,6 +19,8 @@ namespace sample::proxy {
 
 class Widget;
 class Widgets;
+class ClassFactory;
+class ConnectionPoint;
 class EnumVariant;
 
 // IWidget, declared at tools/typelibgen/sample/Sample.idl:12
@@ -42,12 +45,13 @@ class Widget {
   automation::Status get_Parent(::sample::proxy::Widget* value);
   automation::Status Attach(const ::sample::proxy::Widget& other, const automation::Ref<automation::client::RemoteObject>& anything);
   automation::Status Poke();
+  automation::Status Walk(::sample::proxy::EnumVariant* walker);
 
  private:
   automation::Ref<automation::client::RemoteObject> object_;
 };
 
-// IWidgets, declared at tools/typelibgen/sample/Sample.idl:26
+// IWidgets, declared at tools/typelibgen/sample/Sample.idl:27
 class Widgets {
  public:
   static constexpr std::string_view kInterfaceName = "IWidgets";
@@ -68,7 +72,45 @@ class Widgets {
   automation::Ref<automation::client::RemoteObject> object_;
 };
 
-// IEnumVariant, declared at tools/typelibgen/sample/Sample.idl:37
+// ClassFactory, declared at typelib/automation.idl:33
+class ClassFactory {
+ public:
+  static constexpr std::string_view kInterfaceName = "ClassFactory";
+
+  ClassFactory() = default;
+  explicit ClassFactory(automation::Ref<automation::client::RemoteObject> object) : object_(std::move(object)) {}
+
+  const automation::Ref<automation::client::RemoteObject>& object() const { return object_; }
+  explicit operator bool() const { return object_ && !object_->IsNull(); }
+
+  automation::Status CreateInstance(const std::string& progid, automation::Ref<automation::client::RemoteObject>* object);
+  automation::Status GetActiveObject(const std::string& progid, automation::Ref<automation::client::RemoteObject>* object);
+  automation::Status AddRef(const automation::Ref<automation::client::RemoteObject>& object);
+  automation::Status Release(const automation::Ref<automation::client::RemoteObject>& object);
+
+ private:
+  automation::Ref<automation::client::RemoteObject> object_;
+};
+
+// IConnectionPoint, declared at typelib/automation.idl:41
+class ConnectionPoint {
+ public:
+  static constexpr std::string_view kInterfaceName = "IConnectionPoint";
+
+  ConnectionPoint() = default;
+  explicit ConnectionPoint(automation::Ref<automation::client::RemoteObject> object) : object_(std::move(object)) {}
+
+  const automation::Ref<automation::client::RemoteObject>& object() const { return object_; }
+  explicit operator bool() const { return object_ && !object_->IsNull(); }
+
+  automation::Status Advise(uint32_t* result);
+  automation::Status Unadvise(uint32_t cookie);
+
+ private:
+  automation::Ref<automation::client::RemoteObject> object_;
+};
+
+// IEnumVariant, declared at typelib/automation.idl:47
 class EnumVariant {
  public:
   static constexpr std::string_view kInterfaceName = "IEnumVariant";

@@ -4,23 +4,21 @@
 #include <array>
 #include <cstdint>
 
+#include "automation/status_entry.h"
+
 namespace sample {
 
-struct StatusEntry {
-  const char* name;
-  int32_t value;
-  const char* text;
-};
+inline constexpr int32_t kBlockFailed = 1627;
+inline constexpr int32_t E_SAMPLEBUSY = static_cast<int32_t>(0x80041000u);
 
-inline constexpr std::array<StatusEntry, 3> kStatusTable{{
-    {"S_OK", 0, ""},
-    {"E_INVALIDARG", static_cast<int32_t>(0x80070057u), "The parameter is incorrect."},
-    {"kBlockFailed", 1627, ""},
+inline constexpr std::array<automation::StatusEntry, 2> kStatusTable{{
+    {"kBlockFailed", kBlockFailed, "The block failed."},
+    {"E_SAMPLEBUSY", E_SAMPLEBUSY, ""},
 }};
 
 // The first entry with `value`, or nullptr.
-constexpr const StatusEntry* FindStatus(int32_t value) {
-  for (const StatusEntry& s : kStatusTable) {
+constexpr const automation::StatusEntry* FindStatus(int32_t value) {
+  for (const automation::StatusEntry& s : kStatusTable) {
     if (s.value == value) return &s;
   }
   return nullptr;
