@@ -78,11 +78,7 @@ std::string BusSandbox::ReadFile(const std::string& path) {
   return text.str();
 }
 
-BusSandbox::BusSandbox() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/vexo-it-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = pattern;
+BusSandbox::BusSandbox() : dir_(temp_.path().string()) {
   for (const char* sub : {"home", "config", "data", "state", "runtime", "services"}) {
     fs::create_directories(dir_ + "/" + sub);
   }
@@ -102,11 +98,8 @@ BusSandbox::BusSandbox() {
   env_["VEXO_SANDBOX"] = dir_;  // marks every process started here
 }
 
-BusSandbox::~BusSandbox() {
-  KillSandboxProcesses();
-  std::error_code ec;
-  fs::remove_all(dir_, ec);
-}
+// The directory goes with temp_, once nothing runs in it any more.
+BusSandbox::~BusSandbox() { KillSandboxProcesses(); }
 
 void BusSandbox::InstallBoard(const std::string& board) {
   const std::string path = board.find('/') != std::string::npos ? board : SourceDir() + "/boards/" + board;

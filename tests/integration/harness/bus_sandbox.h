@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace integration {
 
 struct RunResult {
@@ -63,6 +65,7 @@ class BusSandbox {
  private:
   void KillSandboxProcesses();
 
+  test_support::TempDir temp_{"vexo-it-"};
   std::string dir_;
   std::string busAddress_;
   std::map<std::string, std::string> env_;
