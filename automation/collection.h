@@ -18,40 +18,6 @@ namespace automation {
 template <class I, class E>
 class Collection : public Object<I> {
  public:
-  Status Item(int32_t Index, Ref<E>* out) override {
-    if (out == nullptr) return E_POINTER;
-    if (!InRange(Index)) return OutOfRange(Index);
-    *out = items_[static_cast<size_t>(Index)];
-    return S_OK;
-  }
-
-  Status Add(E* item) override {
-    if (item == nullptr) return Error(E_POINTER, "Cannot add a null element.");
-    items_.push_back(Ref<E>(item));
-    return S_OK;
-  }
-
-  Status get_Count(int32_t* out) override {
-    if (out == nullptr) return E_POINTER;
-    *out = static_cast<int32_t>(items_.size());
-    return S_OK;
-  }
-
-  Status Remove(int32_t Index) override {
-    if (!InRange(Index)) return OutOfRange(Index);
-    items_.erase(items_.begin() + Index);
-    return S_OK;
-  }
-
-  Status get__NewEnum(Ref<IDispatch>* out) override {
-    if (out == nullptr) return E_POINTER;
-    std::vector<Variant> snapshot;
-    snapshot.reserve(items_.size());
-    for (const Ref<E>& e : items_) snapshot.emplace_back(Ref<IDispatch>(e.get()));
-    *out = MakeRef<Enumerator>(std::move(snapshot));
-    return S_OK;
-  }
-
   // Plain C++ access for the object model itself.
   size_t size() const { return items_.size(); }
   const Ref<E>& at(size_t i) const { return items_.at(i); }
@@ -59,6 +25,38 @@ class Collection : public Object<I> {
   void clear() { items_.clear(); }
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
+
+ protected:
+  Status do_Item(int32_t Index, Ref<E>* out) override {
+    if (!InRange(Index)) return OutOfRange(Index);
+    *out = items_[static_cast<size_t>(Index)];
+    return S_OK;
+  }
+
+  Status do_Add(E* item) override {
+    if (item == nullptr) return Error(E_POINTER, "Cannot add a null element.");
+    items_.push_back(Ref<E>(item));
+    return S_OK;
+  }
+
+  Status do_get_Count(int32_t* out) override {
+    *out = static_cast<int32_t>(items_.size());
+    return S_OK;
+  }
+
+  Status do_Remove(int32_t Index) override {
+    if (!InRange(Index)) return OutOfRange(Index);
+    items_.erase(items_.begin() + Index);
+    return S_OK;
+  }
+
+  Status do_get__NewEnum(Ref<IDispatch>* out) override {
+    std::vector<Variant> snapshot;
+    snapshot.reserve(items_.size());
+    for (const Ref<E>& e : items_) snapshot.emplace_back(Ref<IDispatch>(e.get()));
+    *out = MakeRef<Enumerator>(std::move(snapshot));
+    return S_OK;
+  }
 
  private:
   bool InRange(int32_t index) const {

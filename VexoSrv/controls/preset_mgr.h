@@ -22,16 +22,17 @@ class PresetMgr final : public automation::Object<IPresetMgrDefaults> {
     owner_ = owner;
   }
 
-  automation::Status AddSubordinatePresetMgr(IPresetMgr* manager, const std::string& bstrName) override {
-    if (manager == nullptr) return automation::E_POINTER;
-    subordinates_.emplace_back(bstrName, automation::Ref<IPresetMgr>(manager));
-    return automation::S_OK;
-  }
-
   const std::string& key() const { return key_; }
   automation::IDispatch* owner() const { return owner_; }
   const std::vector<std::pair<std::string, automation::Ref<IPresetMgr>>>& subordinates() const {
     return subordinates_;
+  }
+
+ protected:
+  automation::Status do_AddSubordinatePresetMgr(IPresetMgr* manager, const std::string& bstrName) override {
+    if (manager == nullptr) return automation::E_POINTER;
+    subordinates_.emplace_back(bstrName, automation::Ref<IPresetMgr>(manager));
+    return automation::S_OK;
   }
 
  private:

@@ -12,20 +12,12 @@ namespace vexosrv {
 
 using automation::DISP_E_EXCEPTION;
 using automation::E_INVALIDARG;
-using automation::E_POINTER;
 using automation::Ref;
 using automation::S_FALSE;
 using automation::S_OK;
 using automation::Status;
 
 namespace {
-
-template <class T>
-Status GetField(T field, T* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = field;
-  return S_OK;
-}
 
 int32_t ClampPollingPeriod(int32_t ms) {
   if (ms == 0) return 0;
@@ -48,7 +40,8 @@ Application::Application(ApplicationEnvironment environment)
 Application::~Application() {
   if (env_.timer != nullptr) env_.timer->SetPeriod(0);
   // Settings that were never loaded would overwrite the user's with defaults.
-  if (initDone_ != 0) SaveSettingsToRegistry(kRegUser);
+  // The final release has no caller to tell of a failed save.
+  if (initDone_ != 0) (void)SaveSettingsToRegistry(kRegUser);
   // Model objects a client still holds answer like a codec without a driver.
   context_->Detach();
   registers_.ForgetDriver();
@@ -62,7 +55,8 @@ int Application::Unreachable(uint32_t codecIndex) const {
 }
 
 void Application::SendJackChange(int16_t codecIndex, int16_t jackIndex, JackSense newDev) {
-  if (VexoSrvCP* cp = connectionPoint()) cp->SendJackChange(codecIndex, jackIndex, newDev);
+  // Each subscriber gets the event or not; the sender has no one to tell.
+  if (VexoSrvCP* cp = connectionPoint()) (void)cp->SendJackChange(codecIndex, jackIndex, newDev);
 }
 
 void Application::Record(LogID id, int32_t a1, int32_t a2, int32_t a3, int32_t a4) {
@@ -71,88 +65,110 @@ void Application::Record(LogID id, int32_t a1, int32_t a2, int32_t a3, int32_t a
 
 // --- plain fields ---
 
-Status Application::get_Version(int32_t* value) {
-  if (value == nullptr) return automation::Error(E_POINTER, "Null pointer");
+Status Application::do_get_Version(int32_t* value) {
   *value = version_;
   return S_OK;
 }
 
-Status Application::get_JackSenseMode(int32_t* value) { return GetField(jackSenseMode_, value); }
-Status Application::put_JackSenseMode(int32_t value) {
+Status Application::do_get_JackSenseMode(int32_t* value) {
+  *value = jackSenseMode_;
+  return S_OK;
+}
+Status Application::do_put_JackSenseMode(int32_t value) {
   jackSenseMode_ = value;
   return S_OK;
 }
 
-Status Application::get_PollingPeriod(int32_t* value) { return GetField(pollingPeriod_, value); }
-Status Application::put_PollingPeriod(int32_t value) {
+Status Application::do_get_PollingPeriod(int32_t* value) {
+  *value = pollingPeriod_;
+  return S_OK;
+}
+Status Application::do_put_PollingPeriod(int32_t value) {
   pollingPeriod_ = ClampPollingPeriod(value);
   if (env_.timer != nullptr) env_.timer->SetPeriod(pollingPeriod_);
   return S_OK;
 }
 
-Status Application::get_PollingPeriodDuringSense(int32_t* value) { return GetField(pollingPeriodDuringSense_, value); }
-Status Application::put_PollingPeriodDuringSense(int32_t value) {
+Status Application::do_get_PollingPeriodDuringSense(int32_t* value) {
+  *value = pollingPeriodDuringSense_;
+  return S_OK;
+}
+Status Application::do_put_PollingPeriodDuringSense(int32_t value) {
   pollingPeriodDuringSense_ = ClampPollingPeriod(value);
   return S_OK;
 }
 
-Status Application::get_DriverVersion(int32_t* value) { return GetField(driverVersion_, value); }
+Status Application::do_get_DriverVersion(int32_t* value) {
+  *value = driverVersion_;
+  return S_OK;
+}
 
-Status Application::get_DigitalModel(int32_t* value) { return GetField<int32_t>(digitalModel_ ? 1 : 0, value); }
-Status Application::put_DigitalModel(int32_t value) {
+Status Application::do_get_DigitalModel(int32_t* value) {
+  *value = static_cast<int32_t>(digitalModel_ ? 1 : 0);
+  return S_OK;
+}
+Status Application::do_put_DigitalModel(int32_t value) {
   digitalModel_ = value != 0;
   return S_OK;
 }
 
-Status Application::get_TraceFlags(traceEnables* value) {
-  return GetField(static_cast<traceEnables>(traceFlags_), value);
+Status Application::do_get_TraceFlags(traceEnables* value) {
+  *value = static_cast<traceEnables>(traceFlags_);
+  return S_OK;
 }
-Status Application::put_TraceFlags(traceEnables value) {
+Status Application::do_put_TraceFlags(traceEnables value) {
   traceFlags_ = static_cast<uint16_t>(value);
   trace_.SetFlags(traceFlags_);
   return S_OK;
 }
 
-Status Application::get_NumSpkrSetups(int32_t* value) { return GetField(numSpkrSetups_, value); }
-Status Application::get_SpkrSetupIDs(int32_t Index, int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Application::do_get_NumSpkrSetups(int32_t* value) {
+  *value = numSpkrSetups_;
+  return S_OK;
+}
+Status Application::do_get_SpkrSetupIDs(int32_t Index, int32_t* value) {
   if (Index < 0 || Index >= kMaxSpkrSetups || Index >= numSpkrSetups_) return E_INVALIDARG;
   *value = spkrSetupIds_[static_cast<size_t>(Index)];
   return S_OK;
 }
 
-Status Application::get_RegistryVersionNum(int32_t* value) { return GetField(registryVersion_, value); }
+Status Application::do_get_RegistryVersionNum(int32_t* value) {
+  *value = registryVersion_;
+  return S_OK;
+}
 
-Status Application::get_DockSupport(DockType* value) { return GetField(static_cast<DockType>(dockSupport_), value); }
-Status Application::get_DockType(DockType* value) { return get_DockSupport(value); }
-Status Application::put_DockSupport(DockType value) {
+Status Application::do_get_DockSupport(DockType* value) {
+  *value = static_cast<DockType>(dockSupport_);
+  return S_OK;
+}
+Status Application::do_get_DockType(DockType* value) { return get_DockSupport(value); }
+Status Application::do_put_DockSupport(DockType value) {
   if (value != dockNone && value != dockBios) return E_INVALIDARG;
   dockSupport_ = value;
   return S_OK;
 }
 
-Status Application::get_JacksNotConfigurable(int32_t* value) {
-  return GetField<int32_t>(jacksNotConfigurable_ ? 1 : 0, value);
+Status Application::do_get_JacksNotConfigurable(int32_t* value) {
+  *value = static_cast<int32_t>(jacksNotConfigurable_ ? 1 : 0);
+  return S_OK;
 }
-Status Application::put_JacksNotConfigurable(int32_t value) {
+Status Application::do_put_JacksNotConfigurable(int32_t value) {
   jacksNotConfigurable_ = value != 0;
   return S_OK;
 }
 
-Status Application::get_DriverPresent(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Application::do_get_DriverPresent(int32_t* value) {
   driverPresent_ = QueryDriverVersion() > 0;
   *value = driverPresent_ ? 1 : 0;
   return S_OK;
 }
 
-Status Application::get_bConfigurationMode(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Application::do_get_bConfigurationMode(int32_t* value) {
   *value = configurationMode_;
   return configurationMode_ == 0 ? S_FALSE : S_OK;
 }
 
-Status Application::put_bConfigurationMode(int32_t value) {
+Status Application::do_put_bConfigurationMode(int32_t value) {
   if (value == configurationMode_) return S_OK;
   configurationMode_ = value;
   if (value != 0) {
@@ -160,33 +176,35 @@ Status Application::put_bConfigurationMode(int32_t value) {
     savedNotify_ = notify_;
     autoConfig_ = 0;
     notify_ = 0;
-    if (PolicyMgr* policies = policyMgr()) policies->Trigger(kPolicyTriggerConfigurationMode, 1, 0);
+    // The policies' answer does not change the put.
+    if (PolicyMgr* policies = policyMgr()) (void)policies->Trigger(kPolicyTriggerConfigurationMode, 1, 0);
   } else {
     autoConfig_ = savedAutoConfig_;
     notify_ = savedNotify_;
-    if (PolicyMgr* policies = policyMgr()) policies->Trigger(kPolicyTriggerConfigurationMode, 0, 0);
+    if (PolicyMgr* policies = policyMgr()) (void)policies->Trigger(kPolicyTriggerConfigurationMode, 0, 0);
   }
   return S_OK;
 }
 
-Status Application::get_bAutoConfig(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Application::do_get_bAutoConfig(int32_t* value) {
   *value = autoConfig_;
   return autoConfig_ == 0 ? S_FALSE : S_OK;
 }
-Status Application::put_bAutoConfig(int32_t value) {
+Status Application::do_put_bAutoConfig(int32_t value) {
   autoConfig_ = value;
   return S_OK;
 }
 
-Status Application::get_bNotify(int32_t* value) { return GetField(notify_, value); }
-Status Application::put_bNotify(int32_t value) {
+Status Application::do_get_bNotify(int32_t* value) {
+  *value = notify_;
+  return S_OK;
+}
+Status Application::do_put_bNotify(int32_t value) {
   notify_ = value;
   return value == 0 ? S_FALSE : S_OK;
 }
 
-Status Application::get_bExternalCenterLfeSwap(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Application::do_get_bExternalCenterLfeSwap(int32_t* value) {
   int32_t notHandled = 1;
   int32_t answer = 0;
   if (PolicyMgr* policies = policyMgr()) policies->TriggerGetExtCenterLfeSwap(&notHandled, &answer);
@@ -199,70 +217,127 @@ Status Application::get_bExternalCenterLfeSwap(int32_t* value) {
   return all->at(0)->get_DACCSwap(value);
 }
 
-Status Application::put_bExternalCenterLfeSwap(int32_t value) {
+Status Application::do_put_bExternalCenterLfeSwap(int32_t value) {
   int32_t notHandled = 1;
   if (PolicyMgr* policies = policyMgr()) policies->TriggerSetExtCenterLfeSwap(value, &notHandled);
   if (Codecs* all = codecs(); notHandled != 0 && all != nullptr) {
-    for (const Ref<ICodec>& codec : *all) codec->put_DACCSwap(value);
+    // A codec without the swap keeps what it has; the put still succeeds.
+    for (const Ref<ICodec>& codec : *all) (void)codec->put_DACCSwap(value);
   }
   return S_OK;
 }
 
-Status Application::get_AlternateDeviceSelected(JackSenseBitmaps* value) {
-  return GetField(alternateDeviceSelected_, value);
+Status Application::do_get_AlternateDeviceSelected(JackSenseBitmaps* value) {
+  *value = alternateDeviceSelected_;
+  return S_OK;
 }
-Status Application::put_AlternateDeviceSelected(JackSenseBitmaps value) {
+Status Application::do_put_AlternateDeviceSelected(JackSenseBitmaps value) {
   alternateDeviceSelected_ = value;
   return S_OK;
 }
-Status Application::get_AlternateDeviceEnable(JackSenseBitmaps* value) {
-  return GetField(alternateDeviceEnable_, value);
+Status Application::do_get_AlternateDeviceEnable(JackSenseBitmaps* value) {
+  *value = alternateDeviceEnable_;
+  return S_OK;
 }
-Status Application::put_AlternateDeviceEnable(JackSenseBitmaps value) {
+Status Application::do_put_AlternateDeviceEnable(JackSenseBitmaps value) {
   alternateDeviceEnable_ = value;
   return S_OK;
 }
 
 // --- children ---
 
-Status Application::get_Codecs(Ref<ICodecs>* value) { return GetChild(Child::kCodecs, value); }
-Status Application::get_EQ(Ref<IEQ>* value) { return GetChild(Child::kEQ, value); }
-Status Application::get_Osc(Ref<IOsc>* value) { return GetChild(Child::kOsc, value); }
-Status Application::get_WaveIn(Ref<IWaveIn>* value) { return GetChild(Child::kWaveIn, value); }
-Status Application::get_WaveOut(Ref<IWaveOut>* value) { return GetChild(Child::kWaveOut, value); }
-Status Application::get_BassMgr(Ref<IBassMgr>* value) { return GetChild(Child::kBassMgr, value); }
-Status Application::get_Monitor(Ref<IMonitor>* value) { return GetChild(Child::kMonitor, value); }
-Status Application::get_VexoSrvCP(Ref<IVexoSrvCP>* value) { return GetChild(Child::kVexoSrvCP, value); }
-Status Application::get_SPDIF(Ref<ISPDIF>* value) { return GetChild(Child::kSPDIF, value); }
-Status Application::get_BrvRegistry(Ref<IBrvRegistry>* value) { return GetChild(Child::kBrvRegistry, value); }
-Status Application::get_MSMixer(Ref<IMSMixer>* value) { return GetChild(Child::kMSMixer, value); }
-Status Application::get_JSOsc(Ref<IJSOsc>* value) { return GetChild(Child::kJSOsc, value); }
-Status Application::get_Jacks(Ref<IJacks>* value) { return GetChild(Child::kJacks, value); }
-Status Application::get_EventLog(Ref<IEventLog>* value) { return GetChild(Child::kEventLog, value); }
-Status Application::get_DeviceConfig(Ref<IDeviceConfig>* value) { return GetChild(Child::kDeviceConfig, value); }
-Status Application::get_PolicyMgr(Ref<IPolicyMgr>* value) { return GetChild(Child::kPolicyMgr, value); }
-Status Application::get_PresetMgr(Ref<IPresetMgr>* value) { return GetChild(Child::kPresetMgr, value); }
-Status Application::get_JackSenseMgr(Ref<IJackSenseMgr>* value) { return GetChild(Child::kJackSenseMgr, value); }
+Status Application::do_get_Codecs(Ref<ICodecs>* value) {
+  *value = child<ICodecs>(Child::kCodecs);
+  return S_OK;
+}
+Status Application::do_get_EQ(Ref<IEQ>* value) {
+  *value = child<IEQ>(Child::kEQ);
+  return S_OK;
+}
+Status Application::do_get_Osc(Ref<IOsc>* value) {
+  *value = child<IOsc>(Child::kOsc);
+  return S_OK;
+}
+Status Application::do_get_WaveIn(Ref<IWaveIn>* value) {
+  *value = child<IWaveIn>(Child::kWaveIn);
+  return S_OK;
+}
+Status Application::do_get_WaveOut(Ref<IWaveOut>* value) {
+  *value = child<IWaveOut>(Child::kWaveOut);
+  return S_OK;
+}
+Status Application::do_get_BassMgr(Ref<IBassMgr>* value) {
+  *value = child<IBassMgr>(Child::kBassMgr);
+  return S_OK;
+}
+Status Application::do_get_Monitor(Ref<IMonitor>* value) {
+  *value = child<IMonitor>(Child::kMonitor);
+  return S_OK;
+}
+Status Application::do_get_VexoSrvCP(Ref<IVexoSrvCP>* value) {
+  *value = child<IVexoSrvCP>(Child::kVexoSrvCP);
+  return S_OK;
+}
+Status Application::do_get_SPDIF(Ref<ISPDIF>* value) {
+  *value = child<ISPDIF>(Child::kSPDIF);
+  return S_OK;
+}
+Status Application::do_get_BrvRegistry(Ref<IBrvRegistry>* value) {
+  *value = child<IBrvRegistry>(Child::kBrvRegistry);
+  return S_OK;
+}
+Status Application::do_get_MSMixer(Ref<IMSMixer>* value) {
+  *value = child<IMSMixer>(Child::kMSMixer);
+  return S_OK;
+}
+Status Application::do_get_JSOsc(Ref<IJSOsc>* value) {
+  *value = child<IJSOsc>(Child::kJSOsc);
+  return S_OK;
+}
+Status Application::do_get_Jacks(Ref<IJacks>* value) {
+  *value = child<IJacks>(Child::kJacks);
+  return S_OK;
+}
+Status Application::do_get_EventLog(Ref<IEventLog>* value) {
+  *value = child<IEventLog>(Child::kEventLog);
+  return S_OK;
+}
+Status Application::do_get_DeviceConfig(Ref<IDeviceConfig>* value) {
+  *value = child<IDeviceConfig>(Child::kDeviceConfig);
+  return S_OK;
+}
+Status Application::do_get_PolicyMgr(Ref<IPolicyMgr>* value) {
+  *value = child<IPolicyMgr>(Child::kPolicyMgr);
+  return S_OK;
+}
+Status Application::do_get_PresetMgr(Ref<IPresetMgr>* value) {
+  *value = child<IPresetMgr>(Child::kPresetMgr);
+  return S_OK;
+}
+Status Application::do_get_JackSenseMgr(Ref<IJackSenseMgr>* value) {
+  *value = child<IJackSenseMgr>(Child::kJackSenseMgr);
+  return S_OK;
+}
 
 // The oscillator and the wave output have no stream to join while their members
 // answer E_NOTIMPL.
-Status Application::ConnectOscToWaveOut() { return S_OK; }
+Status Application::do_ConnectOscToWaveOut() { return S_OK; }
 
 // --- events and logging ---
 
-Status Application::Trace(const std::string& message) {
-  if (VexoSrvCP* cp = connectionPoint()) cp->SendTraceMessage(message);
+Status Application::do_Trace(const std::string& message) {
+  // The text goes to whoever subscribed; nobody to tell if no one did.
+  if (VexoSrvCP* cp = connectionPoint()) (void)cp->SendTraceMessage(message);
   return S_OK;
 }
 
-Status Application::LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) {
-  if (EventLog* log = eventLog()) log->LogEvent(id, arg1, arg2, arg3, arg4);
+Status Application::do_LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) {
+  if (EventLog* log = eventLog()) return log->LogEvent(id, arg1, arg2, arg3, arg4);
   return S_OK;
 }
 
-Status Application::LogEventReturnTimestamp(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4,
-                                            int32_t* timestamp) {
-  if (timestamp == nullptr) return E_POINTER;
+Status Application::do_LogEventReturnTimestamp(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4,
+                                               int32_t* timestamp) {
   EventLog* log = eventLog();
   if (log == nullptr) {
     *timestamp = 0;
@@ -271,7 +346,7 @@ Status Application::LogEventReturnTimestamp(LogID id, int32_t arg1, int32_t arg2
   return log->LogEventReturnTimestamp(id, arg1, arg2, arg3, arg4, timestamp);
 }
 
-Status Application::SendAlertEvent(eAlertType Type, int32_t SubType, int32_t Flags) {
+Status Application::do_SendAlertEvent(eAlertType Type, int32_t SubType, int32_t Flags) {
   if (Type < MinAlertType || Type > MaxAlertType) return automation::Error(DISP_E_EXCEPTION, "Invalid alert type");
   return S_OK;
 }

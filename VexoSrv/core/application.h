@@ -87,73 +87,74 @@ class Application final : public automation::Object<IApplication> {
   // a configuration code and, for stereo, a geometry in bits 16..23.
   uint32_t platformSpeakerConfig() const { return platformSpeakerConfig_; }
 
+ protected:
   // --- IApplication ---
-  automation::Status get_Version(int32_t* value) override;
-  automation::Status get_Codecs(automation::Ref<ICodecs>* value) override;
-  automation::Status get_EQ(automation::Ref<IEQ>* value) override;
-  automation::Status get_Osc(automation::Ref<IOsc>* value) override;
-  automation::Status get_WaveIn(automation::Ref<IWaveIn>* value) override;
-  automation::Status get_WaveOut(automation::Ref<IWaveOut>* value) override;
-  automation::Status ConnectOscToWaveOut() override;
-  automation::Status get_JackSenseMode(int32_t* value) override;
-  automation::Status put_JackSenseMode(int32_t value) override;
-  automation::Status get_BassMgr(automation::Ref<IBassMgr>* value) override;
-  automation::Status get_Monitor(automation::Ref<IMonitor>* value) override;
-  automation::Status get_PollingPeriod(int32_t* value) override;
-  automation::Status put_PollingPeriod(int32_t value) override;
-  automation::Status Init() override;
-  automation::Status get_DriverVersion(int32_t* value) override;
-  automation::Status get_SpeakerConfig(int32_t* value) override;
-  automation::Status put_SpeakerConfig(int32_t value) override;
-  automation::Status get_VexoSrvCP(automation::Ref<IVexoSrvCP>* value) override;
-  automation::Status get_DigitalModel(int32_t* value) override;
-  automation::Status put_DigitalModel(int32_t value) override;
-  automation::Status get_TraceFlags(traceEnables* value) override;
-  automation::Status put_TraceFlags(traceEnables value) override;
-  automation::Status RestoreUserSettings() override;
-  automation::Status get_SPDIF(automation::Ref<ISPDIF>* value) override;
-  automation::Status get_BrvRegistry(automation::Ref<IBrvRegistry>* value) override;
-  automation::Status get_MSMixer(automation::Ref<IMSMixer>* value) override;
-  automation::Status get_NumSpkrSetups(int32_t* value) override;
-  automation::Status get_SpkrSetupIDs(int32_t Index, int32_t* value) override;
-  automation::Status get_JSOsc(automation::Ref<IJSOsc>* value) override;
-  automation::Status Trace(const std::string& message) override;
-  automation::Status get_RegistryVersionNum(int32_t* value) override;
-  automation::Status get_Jacks(automation::Ref<IJacks>* value) override;
-  automation::Status get_EventLog(automation::Ref<IEventLog>* value) override;
-  automation::Status LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) override;
-  automation::Status get_DockSupport(DockType* value) override;
-  automation::Status put_DockSupport(DockType value) override;
-  automation::Status get_DockPresent(int32_t* value) override;
-  automation::Status get_MJSense(int16_t* value) override;
-  automation::Status get_DeviceConfig(automation::Ref<IDeviceConfig>* value) override;
-  automation::Status get_PolicyMgr(automation::Ref<IPolicyMgr>* value) override;
-  automation::Status get_PresetMgr(automation::Ref<IPresetMgr>* value) override;
-  automation::Status get_JacksNotConfigurable(int32_t* value) override;
-  automation::Status put_JacksNotConfigurable(int32_t value) override;
-  automation::Status get_DriverPresent(int32_t* value) override;
-  automation::Status LoadSettingsFromRegistry(RegistrySelect rs) override;
-  automation::Status SaveSettingsToRegistry(RegistrySelect rs) override;
-  automation::Status RestoreDefaults() override;
-  automation::Status get_bConfigurationMode(int32_t* value) override;
-  automation::Status put_bConfigurationMode(int32_t value) override;
-  automation::Status get_bAutoConfig(int32_t* value) override;
-  automation::Status put_bAutoConfig(int32_t value) override;
-  automation::Status get_bNotify(int32_t* value) override;
-  automation::Status put_bNotify(int32_t value) override;
-  automation::Status get_bExternalCenterLfeSwap(int32_t* value) override;
-  automation::Status put_bExternalCenterLfeSwap(int32_t value) override;
-  automation::Status LogEventReturnTimestamp(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4,
-                                             int32_t* timestamp) override;
-  automation::Status SendAlertEvent(eAlertType Type, int32_t SubType, int32_t Flags) override;
-  automation::Status get_JackSenseMgr(automation::Ref<IJackSenseMgr>* value) override;
-  automation::Status get_DockType(DockType* value) override;
-  automation::Status get_PollingPeriodDuringSense(int32_t* value) override;
-  automation::Status put_PollingPeriodDuringSense(int32_t value) override;
-  automation::Status get_AlternateDeviceSelected(JackSenseBitmaps* value) override;
-  automation::Status put_AlternateDeviceSelected(JackSenseBitmaps value) override;
-  automation::Status get_AlternateDeviceEnable(JackSenseBitmaps* value) override;
-  automation::Status put_AlternateDeviceEnable(JackSenseBitmaps value) override;
+  automation::Status do_get_Version(int32_t* value) override;
+  automation::Status do_get_Codecs(automation::Ref<ICodecs>* value) override;
+  automation::Status do_get_EQ(automation::Ref<IEQ>* value) override;
+  automation::Status do_get_Osc(automation::Ref<IOsc>* value) override;
+  automation::Status do_get_WaveIn(automation::Ref<IWaveIn>* value) override;
+  automation::Status do_get_WaveOut(automation::Ref<IWaveOut>* value) override;
+  automation::Status do_ConnectOscToWaveOut() override;
+  automation::Status do_get_JackSenseMode(int32_t* value) override;
+  automation::Status do_put_JackSenseMode(int32_t value) override;
+  automation::Status do_get_BassMgr(automation::Ref<IBassMgr>* value) override;
+  automation::Status do_get_Monitor(automation::Ref<IMonitor>* value) override;
+  automation::Status do_get_PollingPeriod(int32_t* value) override;
+  automation::Status do_put_PollingPeriod(int32_t value) override;
+  automation::Status do_Init() override;
+  automation::Status do_get_DriverVersion(int32_t* value) override;
+  automation::Status do_get_SpeakerConfig(int32_t* value) override;
+  automation::Status do_put_SpeakerConfig(int32_t value) override;
+  automation::Status do_get_VexoSrvCP(automation::Ref<IVexoSrvCP>* value) override;
+  automation::Status do_get_DigitalModel(int32_t* value) override;
+  automation::Status do_put_DigitalModel(int32_t value) override;
+  automation::Status do_get_TraceFlags(traceEnables* value) override;
+  automation::Status do_put_TraceFlags(traceEnables value) override;
+  automation::Status do_RestoreUserSettings() override;
+  automation::Status do_get_SPDIF(automation::Ref<ISPDIF>* value) override;
+  automation::Status do_get_BrvRegistry(automation::Ref<IBrvRegistry>* value) override;
+  automation::Status do_get_MSMixer(automation::Ref<IMSMixer>* value) override;
+  automation::Status do_get_NumSpkrSetups(int32_t* value) override;
+  automation::Status do_get_SpkrSetupIDs(int32_t Index, int32_t* value) override;
+  automation::Status do_get_JSOsc(automation::Ref<IJSOsc>* value) override;
+  automation::Status do_Trace(const std::string& message) override;
+  automation::Status do_get_RegistryVersionNum(int32_t* value) override;
+  automation::Status do_get_Jacks(automation::Ref<IJacks>* value) override;
+  automation::Status do_get_EventLog(automation::Ref<IEventLog>* value) override;
+  automation::Status do_LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) override;
+  automation::Status do_get_DockSupport(DockType* value) override;
+  automation::Status do_put_DockSupport(DockType value) override;
+  automation::Status do_get_DockPresent(int32_t* value) override;
+  automation::Status do_get_MJSense(int16_t* value) override;
+  automation::Status do_get_DeviceConfig(automation::Ref<IDeviceConfig>* value) override;
+  automation::Status do_get_PolicyMgr(automation::Ref<IPolicyMgr>* value) override;
+  automation::Status do_get_PresetMgr(automation::Ref<IPresetMgr>* value) override;
+  automation::Status do_get_JacksNotConfigurable(int32_t* value) override;
+  automation::Status do_put_JacksNotConfigurable(int32_t value) override;
+  automation::Status do_get_DriverPresent(int32_t* value) override;
+  automation::Status do_LoadSettingsFromRegistry(RegistrySelect rs) override;
+  automation::Status do_SaveSettingsToRegistry(RegistrySelect rs) override;
+  automation::Status do_RestoreDefaults() override;
+  automation::Status do_get_bConfigurationMode(int32_t* value) override;
+  automation::Status do_put_bConfigurationMode(int32_t value) override;
+  automation::Status do_get_bAutoConfig(int32_t* value) override;
+  automation::Status do_put_bAutoConfig(int32_t value) override;
+  automation::Status do_get_bNotify(int32_t* value) override;
+  automation::Status do_put_bNotify(int32_t value) override;
+  automation::Status do_get_bExternalCenterLfeSwap(int32_t* value) override;
+  automation::Status do_put_bExternalCenterLfeSwap(int32_t value) override;
+  automation::Status do_LogEventReturnTimestamp(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4,
+                                                int32_t* timestamp) override;
+  automation::Status do_SendAlertEvent(eAlertType Type, int32_t SubType, int32_t Flags) override;
+  automation::Status do_get_JackSenseMgr(automation::Ref<IJackSenseMgr>* value) override;
+  automation::Status do_get_DockType(DockType* value) override;
+  automation::Status do_get_PollingPeriodDuringSense(int32_t* value) override;
+  automation::Status do_put_PollingPeriodDuringSense(int32_t value) override;
+  automation::Status do_get_AlternateDeviceSelected(JackSenseBitmaps* value) override;
+  automation::Status do_put_AlternateDeviceSelected(JackSenseBitmaps value) override;
+  automation::Status do_get_AlternateDeviceEnable(JackSenseBitmaps* value) override;
+  automation::Status do_put_AlternateDeviceEnable(JackSenseBitmaps value) override;
 
  private:
   // Init's steps beyond the fields (application_init.cpp).
@@ -166,13 +167,6 @@ class Application final : public automation::Object<IApplication> {
   void ReleaseChildren();
   // The driver check of every tick.
   void CheckDriver();
-  // A child for an IApplication getter: the caller gets its own reference.
-  template <class I>
-  automation::Status GetChild(Child which, automation::Ref<I>* out) const {
-    if (out == nullptr) return automation::E_POINTER;
-    *out = automation::Ref<I>(child<I>(which));
-    return automation::S_OK;
-  }
   // Settings of the per-jack keys and the jack-driven policy triggers: steps of
   // the settings load and save that the jacks carry out (empty while a jack
   // holds only its identity).

@@ -5,12 +5,10 @@
 
 namespace vexosrv {
 
-using automation::E_POINTER;
 using automation::S_OK;
 using automation::Status;
 
-Status Application::get_DockPresent(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Application::do_get_DockPresent(int32_t* value) {
   uint16_t word = 0;
   const int error = registers_.ReadBiosWord(&word);
   dockPresent_ = error == 0 && driver::IsDocked(word) ? 1 : 0;
@@ -18,8 +16,7 @@ Status Application::get_DockPresent(int32_t* value) {
   return error == 0 ? S_OK : static_cast<Status>(error);
 }
 
-Status Application::get_MJSense(int16_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Application::do_get_MJSense(int16_t* value) {
   uint16_t word = 0;
   registers_.ReadBiosWord(&word);
   *value = static_cast<int16_t>(word);

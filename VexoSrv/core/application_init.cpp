@@ -20,7 +20,7 @@ constexpr int kJackKeys = 10;
 
 }  // namespace
 
-Status Application::Init() {
+Status Application::do_Init() {
   if (initDone_ != 0) return S_OK;
   PlayWakeUpSilence();
   notify_ = savedNotify_ = 1;
@@ -41,7 +41,8 @@ Status Application::Init() {
   if (!missing) dockSupport_ = dockSupport;
 
   CreateCodecs();
-  if (auto* bass = child<IBassMgr>(Child::kBassMgr)) bass->Init();
+  // Each child's own Init stands alone: Init goes on whatever one of them answers.
+  if (auto* bass = child<IBassMgr>(Child::kBassMgr)) (void)bass->Init();
 
   uint32_t bands = 0;
   if (driverPresent_) {
@@ -49,13 +50,14 @@ Status Application::Init() {
     driver::WordBlock out{};
     if (driver_->SendRequest(driver::IOCTL_NUM_EQ_BANDS, in, out) == 0) bands = driver::ParseWord(out).value_or(0);
   }
-  if (auto* eq = child<IEQ>(Child::kEQ)) eq->Init(static_cast<int16_t>(bands));
+  if (auto* eq = child<IEQ>(Child::kEQ)) (void)eq->Init(static_cast<int16_t>(bands));
 
   CreatePresetMgr();
   LoadJackIdentities(kRegUserThenHKLM);
-  LoadSettingsFromRegistry(kRegUserThenHKLM);
-  if (auto* mixer = child<IMSMixer>(Child::kMSMixer)) mixer->Init();
-  if (auto* monitor = child<IMonitor>(Child::kMonitor)) monitor->Init();
+  // A stored value that does not fit is skipped, not a failure of Init.
+  (void)LoadSettingsFromRegistry(kRegUserThenHKLM);
+  if (auto* mixer = child<IMSMixer>(Child::kMSMixer)) (void)mixer->Init();
+  if (auto* monitor = child<IMonitor>(Child::kMonitor)) (void)monitor->Init();
 
   version_ = kBuildNumber;
   initDone_ = 1;
@@ -106,17 +108,18 @@ void Application::CreateCodecs() {
   Codecs* all = codecs();
   Ref<Codec> first = factory_->MakeCodec(context_);
   if (!first) return;
-  all->Add(first.get());
-  first->Init(0);
+  all->push_back(first);
+  // A codec that cannot be read is still listed, as a placeholder is.
+  (void)first->Init(0);
   for (int i = 1; i < reported + placeholders; ++i) {
     Ref<Codec> codec = factory_->MakeCodec(context_);
     if (!codec) continue;
-    all->Add(codec.get());
+    all->push_back(codec);
     if (i == 1 && placeholders > 0) {
-      codec->put_Disconnected(discUndocked);
+      (void)codec->put_Disconnected(discUndocked);  // a valid value
       dockPresent_ = 0;
     }
-    codec->Init(static_cast<int16_t>(i));
+    (void)codec->Init(static_cast<int16_t>(i));
   }
 }
 
@@ -132,12 +135,12 @@ void Application::CreatePresetMgr() {
   Ref<IPresetMgr> subordinate;
   auto* bass = child<IBassMgr>(Child::kBassMgr);
   if (bass != nullptr && automation::Succeeded(bass->get_PresetMgr(&subordinate)) && subordinate) {
-    manager->AddSubordinatePresetMgr(subordinate.get(), "BassMgr");
+    (void)manager->AddSubordinatePresetMgr(subordinate.get(), "BassMgr");  // not null
   }
   subordinate.reset();
   auto* eq = child<IEQ>(Child::kEQ);
   if (eq != nullptr && automation::Succeeded(eq->get_PresetMgr(&subordinate)) && subordinate) {
-    manager->AddSubordinatePresetMgr(subordinate.get(), "EQ");
+    (void)manager->AddSubordinatePresetMgr(subordinate.get(), "EQ");
   }
   slot = std::move(manager);
 }
@@ -145,7 +148,7 @@ void Application::CreatePresetMgr() {
 void Application::LoadJackIdentities(RegistrySelect rs) {
   Jacks* all = jacks();
   if (all == nullptr) return;
-  while (all->size() > 0) all->Remove(static_cast<int32_t>(all->size() - 1));
+  all->clear();
   for (int i = 0; i < kJackKeys; ++i) {
     const std::string key = "JackSense2\\Jack" + std::to_string(i + 1);
     bool missing = false;
@@ -155,7 +158,8 @@ void Application::LoadJackIdentities(RegistrySelect rs) {
     if (!jack || automation::Failed(all->Add(jack.get()))) continue;
     int32_t parent = ReadSetting(rs, key, "ParentCodecIndex", &missing);
     if (missing) parent = 0;
-    jack->Init(static_cast<int16_t>(i), static_cast<AC97FunctionCode>(pinIndex), static_cast<int16_t>(parent));
+    // A jack takes any identity it is given.
+    (void)jack->Init(static_cast<int16_t>(i), static_cast<AC97FunctionCode>(pinIndex), static_cast<int16_t>(parent));
   }
 }
 
@@ -164,19 +168,20 @@ void Application::PlayWakeUpSilence() {}
 
 void Application::Tick() {
   if (version_ != kBuildNumber || pollingPeriod_ == 0) return;
-  if (auto* jsOsc = child<IJSOsc>(Child::kJSOsc)) jsOsc->TimerCallback(pollingPeriod_);
+  // The tick has no caller to answer; each step runs whatever the one before said.
+  if (auto* jsOsc = child<IJSOsc>(Child::kJSOsc)) (void)jsOsc->TimerCallback(pollingPeriod_);
   CheckDriver();
-  if (auto* manager = child<IJackSenseMgr>(Child::kJackSenseMgr)) manager->TimerCallback(pollingPeriod_);
+  if (auto* manager = child<IJackSenseMgr>(Child::kJackSenseMgr)) (void)manager->TimerCallback(pollingPeriod_);
 }
 
 void Application::CheckDriver() {
   const bool answers = QueryDriverVersion() > 0;
   if (answers && !driverPresent_) {
     driverPresent_ = true;
-    if (VexoSrvCP* cp = connectionPoint()) cp->SendTerminated(kDriverRestarted);
+    if (VexoSrvCP* cp = connectionPoint()) (void)cp->SendTerminated(kDriverRestarted);
   } else if (!answers && driverPresent_) {
     driverPresent_ = false;
-    if (VexoSrvCP* cp = connectionPoint()) cp->SendTerminated(kDriverTerminated);
+    if (VexoSrvCP* cp = connectionPoint()) (void)cp->SendTerminated(kDriverTerminated);
   }
 }
 

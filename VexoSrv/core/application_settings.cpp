@@ -11,7 +11,6 @@
 namespace vexosrv {
 
 using automation::E_INVALIDARG;
-using automation::E_POINTER;
 using automation::S_OK;
 using automation::Status;
 
@@ -57,7 +56,7 @@ int32_t Application::WriteSetting(RegistrySelect rs, std::string_view key, std::
   return registry->store().SetValue(rs, key, name, type, value, size);
 }
 
-Status Application::LoadSettingsFromRegistry(RegistrySelect rs) {
+Status Application::do_LoadSettingsFromRegistry(RegistrySelect rs) {
   auto read = [&](const std::string& name, auto apply) {
     bool missing = false;
     const int32_t value = ReadSetting(rs, kJackSense, name, &missing);
@@ -70,30 +69,32 @@ Status Application::LoadSettingsFromRegistry(RegistrySelect rs) {
   }
   read("AlternateDeviceEnable", [&](int32_t v) { alternateDeviceEnable_ = static_cast<JackSenseBitmaps>(v); });
   read("AlternateDeviceSelected", [&](int32_t v) { alternateDeviceSelected_ = static_cast<JackSenseBitmaps>(v); });
-  read("PollingPeriod", [&](int32_t v) { put_PollingPeriod(v); });
-  read("PollingPeriodDuringSense", [&](int32_t v) { put_PollingPeriodDuringSense(v); });
+  // Every stored value goes through its put, which clamps or refuses it; a refused
+  // value leaves the one in place and the load goes on.
+  read("PollingPeriod", [&](int32_t v) { (void)put_PollingPeriod(v); });
+  read("PollingPeriodDuringSense", [&](int32_t v) { (void)put_PollingPeriodDuringSense(v); });
   read("DigitalModel", [&](int32_t v) { digitalModel_ = v != 0; });
   read("DisableAnalogMixer", [&](int32_t v) { digitalModel_ = v != 0; });
   if (auto* jsOsc = child<IJSOsc>(Child::kJSOsc)) {
-    read("JSOscFreq", [&](int32_t v) { jsOsc->put_Frequency(v); });
-    read("JSOscGainLinearx1000", [&](int32_t v) { jsOsc->put_GainLinear(v); });
-    read("JSOscDelay", [&](int32_t v) { jsOsc->put_StartUpDelay(v); });
+    read("JSOscFreq", [&](int32_t v) { (void)jsOsc->put_Frequency(v); });
+    read("JSOscGainLinearx1000", [&](int32_t v) { (void)jsOsc->put_GainLinear(v); });
+    read("JSOscDelay", [&](int32_t v) { (void)jsOsc->put_StartUpDelay(v); });
   }
   read("JacksNotConfigurable", [&](int32_t v) { jacksNotConfigurable_ = v != 0; });
   LoadJackSettings(rs);
   if (PolicyMgr* policies = policyMgr()) {
-    policies->LoadSettingsFromRegistry();
+    (void)policies->LoadSettingsFromRegistry();
     TriggerJackConfigPolicies();
   }
   read("ExternalCenterLfeSwap", [&](int32_t v) {
-    if (v != -1) put_bExternalCenterLfeSwap(v);
+    if (v != -1) (void)put_bExternalCenterLfeSwap(v);
   });
   return S_OK;
 }
 
-Status Application::SaveSettingsToRegistry(RegistrySelect rs) {
+Status Application::do_SaveSettingsToRegistry(RegistrySelect rs) {
   int32_t present = 0;
-  get_DriverPresent(&present);
+  (void)get_DriverPresent(&present);  // it always answers; `present` says it all
   if (present != 1) return S_OK;
   auto write = [&](const std::string& name, int32_t value) { WriteSetting(rs, kJackSense, name, value); };
   int32_t value = 0;
@@ -123,20 +124,21 @@ void Application::LoadJackSettings(RegistrySelect) {}
 void Application::SaveJackSettings(RegistrySelect) {}
 void Application::TriggerJackConfigPolicies() {}
 
-Status Application::RestoreDefaults() {
+Status Application::do_RestoreDefaults() {
   bool failed = true;
   if (BrvRegistry* registry = brvRegistry()) {
     const std::string key = std::string(settings::Store::kProductKey) + "\\" + kJackSense;
     failed = registry->store().userTree().DeleteTree(key) == settings::SettingsTree::Outcome::kFailed;
   }
-  LoadSettingsFromRegistry(kRegHKLM);
+  (void)LoadSettingsFromRegistry(kRegHKLM);  // a value that does not fit is skipped
   return failed ? automation::STG_E_UNKNOWN : S_OK;
 }
 
-Status Application::RestoreUserSettings() {
-  if (auto* spdif = child<ISPDIF>(Child::kSPDIF)) spdif->RestoreUserSettings();
-  if (auto* eq = child<IEQ>(Child::kEQ)) eq->LoadSettingsFromRegistry(kRegUserThenDriver);
-  if (VexoSrvCP* cp = connectionPoint()) cp->SendSettingsChanged(0);
+Status Application::do_RestoreUserSettings() {
+  // Each part restores what it can; clients hear of it either way.
+  if (auto* spdif = child<ISPDIF>(Child::kSPDIF)) (void)spdif->RestoreUserSettings();
+  if (auto* eq = child<IEQ>(Child::kEQ)) (void)eq->LoadSettingsFromRegistry(kRegUserThenDriver);
+  if (VexoSrvCP* cp = connectionPoint()) (void)cp->SendSettingsChanged(0);
   return S_OK;
 }
 
@@ -156,8 +158,7 @@ void Application::SavePlatformSpeakerConfig() {
                    static_cast<int32_t>(platformSpeakerConfig_), 4);
 }
 
-Status Application::get_SpeakerConfig(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Application::do_get_SpeakerConfig(int32_t* value) {
   const uint32_t code = platformSpeakerConfig_ & 0xFFFF;
   const uint32_t geometry = (platformSpeakerConfig_ >> 16) & 0xFF;
   switch (code) {
@@ -173,7 +174,7 @@ Status Application::get_SpeakerConfig(int32_t* value) {
   return S_OK;
 }
 
-Status Application::put_SpeakerConfig(int32_t value) {
+Status Application::do_put_SpeakerConfig(int32_t value) {
   uint32_t packed = 0;
   switch (value) {
     case kSpkrCfgNone: packed = Pack(kDirectOut); break;

@@ -19,18 +19,19 @@ class BrvRegistry final : public automation::Object<IBrvRegistry> {
   // for in-process readers.
   settings::Store& store() { return *store_; }
 
-  automation::Status SetValue(RegistrySelect bGlobal, const std::string& bstrValueKey,
-                              const std::string& bstrValueName, int32_t dwType, int32_t lData, int32_t cbSize,
-                              int32_t* bSuccess) override;
-  automation::Status GetValue(RegistrySelect bGlobal, const std::string& bstrValueKey,
-                              const std::string& bstrValueName, int32_t dwType, int32_t* lpData, int32_t cbSize,
-                              int32_t* bSuccess) override;
-  automation::Status CreateKey(RegistrySelect bGlobal, const std::string& bstrKeyName, int32_t* phKey) override;
-  automation::Status OpenKey(int32_t* phKey, const std::string& bstrKeyName, RegistrySelect bGlobal,
-                             int32_t bReadOnly) override;
-  automation::Status GetString(RegistrySelect bGlobal, const std::string& bstrValueKey,
-                               const std::string& bstrValueName, int32_t dwType, std::string* lpbstrStr,
-                               int32_t cbSize, int32_t* bSuccess) override;
+ protected:
+  automation::Status do_SetValue(RegistrySelect bGlobal, const std::string& bstrValueKey,
+                                 const std::string& bstrValueName, int32_t dwType, int32_t lData, int32_t cbSize,
+                                 int32_t* bSuccess) override;
+  automation::Status do_GetValue(RegistrySelect bGlobal, const std::string& bstrValueKey,
+                                 const std::string& bstrValueName, int32_t dwType, int32_t* lpData, int32_t cbSize,
+                                 int32_t* bSuccess) override;
+  automation::Status do_CreateKey(RegistrySelect bGlobal, const std::string& bstrKeyName, int32_t* phKey) override;
+  automation::Status do_OpenKey(int32_t* phKey, const std::string& bstrKeyName, RegistrySelect bGlobal,
+                                int32_t bReadOnly) override;
+  automation::Status do_GetString(RegistrySelect bGlobal, const std::string& bstrValueKey,
+                                  const std::string& bstrValueName, int32_t dwType, std::string* lpbstrStr,
+                                  int32_t cbSize, int32_t* bSuccess) override;
 
  private:
   std::shared_ptr<settings::Store> store_;

@@ -61,7 +61,8 @@ automation::Status EngineContext::TriggerPolicy(ePolicyTriggers trigger, int32_t
 bool EngineContext::DigitalModel() { return app_ == nullptr || app_->digitalModel(); }
 
 void EngineContext::SendAlert(eAlertType type, int32_t subType, int32_t flags) {
-  if (app_ != nullptr) app_->SendAlertEvent(type, subType, flags);
+  // The model sends only valid alert types, which the Application always takes.
+  if (app_ != nullptr) (void)app_->SendAlertEvent(type, subType, flags);
 }
 
 void EngineContext::Trace(int32_t levelMask, const char* format, int32_t a1, int32_t a2, int32_t a3) {

@@ -50,13 +50,12 @@ void EventLog::ResetCounters() noexcept {
   std::memset(counts_, 0, sizeof counts_);
 }
 
-automation::Status EventLog::get_logSize(int32_t* out) {
-  if (out == nullptr) return automation::E_POINTER;
+automation::Status EventLog::do_get_logSize(int32_t* out) {
   *out = static_cast<int32_t>(size_);
   return automation::S_OK;
 }
 
-automation::Status EventLog::put_logSize(int32_t value) {
+automation::Status EventLog::do_put_logSize(int32_t value) {
   // A refused size leaves the log as it was.
   if (value < 0) return automation::Error(automation::E_INVALIDARG, "The event log size cannot be negative");
   // The old ring goes before the new one is allocated, so the two never need
@@ -73,41 +72,37 @@ automation::Status EventLog::put_logSize(int32_t value) {
   return status;
 }
 
-automation::Status EventLog::ReadTimeStampCode(uint32_t* hiTime, uint32_t* loTime) {
-  if (hiTime == nullptr || loTime == nullptr) return automation::E_POINTER;
+automation::Status EventLog::do_ReadTimeStampCode(uint32_t* hiTime, uint32_t* loTime) {
   const CycleCount now = counter_.ReadSplit();
   *hiTime = now.high;
   *loTime = now.low;
   return automation::S_OK;
 }
 
-automation::Status EventLog::ClearLogs() {
+automation::Status EventLog::do_ClearLogs() {
   if (records_ != nullptr) std::memset(records_.get(), 0, size_ * sizeof(EventRecord));
   ResetCounters();
   return automation::S_OK;
 }
 
-automation::Status EventLog::LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) {
+automation::Status EventLog::do_LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) {
   Record(id, arg1, arg2, arg3, arg4);
   return automation::S_OK;
 }
 
-automation::Status EventLog::get_logIDMax(int32_t* out) {
-  if (out == nullptr) return automation::E_POINTER;
+automation::Status EventLog::do_get_logIDMax(int32_t* out) {
   *out = kLogIDMax;
   return automation::S_OK;
 }
 
-automation::Status EventLog::get_logIDcount(LogID id, int32_t* out) {
-  if (out == nullptr) return automation::E_POINTER;
+automation::Status EventLog::do_get_logIDcount(LogID id, int32_t* out) {
   const bool counted = static_cast<uint32_t>(id) < static_cast<uint32_t>(kCountedLogIDs);
   *out = counted ? static_cast<int32_t>(counts_[id]) : 0;
   return automation::S_OK;
 }
 
-automation::Status EventLog::LogEventReturnTimestamp(LogID id, int32_t arg1, int32_t arg2, int32_t arg3,
-                                                     int32_t arg4, int32_t* timestamp) {
-  if (timestamp == nullptr) return automation::E_POINTER;
+automation::Status EventLog::do_LogEventReturnTimestamp(LogID id, int32_t arg1, int32_t arg2, int32_t arg3,
+                                                        int32_t arg4, int32_t* timestamp) {
   *timestamp = static_cast<int32_t>(Record(id, arg1, arg2, arg3, arg4));
   return automation::S_OK;
 }
@@ -119,7 +114,7 @@ std::filesystem::path EventLog::DumpTarget() const {
   return dir / "analysis.xls";
 }
 
-automation::Status EventLog::WriteExcelLogFile() {
+automation::Status EventLog::do_WriteExcelLogFile() {
   if (records_ == nullptr || total_ == 0) return automation::S_OK;
   // A dump that cannot be written is not the caller's failure: the log stays intact.
   if (const std::filesystem::path target = DumpTarget(); !target.empty()) WriteDump(target);

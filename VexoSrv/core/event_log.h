@@ -55,17 +55,18 @@ class EventLog final : public automation::Object<IEventLog> {
   // Record at ring position `index` (0..size()-1), in buffer order.
   const EventRecord& at(int32_t index) const { return records_.get()[index]; }
 
+ protected:
   // IEventLog
-  automation::Status get_logSize(int32_t* out) override;
-  automation::Status put_logSize(int32_t value) override;
-  automation::Status ReadTimeStampCode(uint32_t* hiTime, uint32_t* loTime) override;
-  automation::Status ClearLogs() override;
-  automation::Status LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) override;
-  automation::Status get_logIDMax(int32_t* out) override;
-  automation::Status get_logIDcount(LogID id, int32_t* out) override;
-  automation::Status WriteExcelLogFile() override;
-  automation::Status LogEventReturnTimestamp(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4,
-                                             int32_t* timestamp) override;
+  automation::Status do_get_logSize(int32_t* out) override;
+  automation::Status do_put_logSize(int32_t value) override;
+  automation::Status do_ReadTimeStampCode(uint32_t* hiTime, uint32_t* loTime) override;
+  automation::Status do_ClearLogs() override;
+  automation::Status do_LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) override;
+  automation::Status do_get_logIDMax(int32_t* out) override;
+  automation::Status do_get_logIDcount(LogID id, int32_t* out) override;
+  automation::Status do_WriteExcelLogFile() override;
+  automation::Status do_LogEventReturnTimestamp(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4,
+                                                int32_t* timestamp) override;
 
  private:
   struct FreeDeleter {

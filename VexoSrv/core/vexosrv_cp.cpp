@@ -91,29 +91,29 @@ void VexoSrvCP::Deliver(Call&& call) {
   }
 }
 
-Status VexoSrvCP::SendJackChange(int16_t CodecIndex, int16_t JackIndex, JackSense NewDev) {
+Status VexoSrvCP::do_SendJackChange(int16_t CodecIndex, int16_t JackIndex, JackSense NewDev) {
   Deliver([&](_IVexoSrvCPEvents& sink) { sink.JackChange(CodecIndex, JackIndex, NewDev); });
   return automation::S_OK;
 }
 
-Status VexoSrvCP::SendTraceMessage(const std::string& pbstrMessage) {
+Status VexoSrvCP::do_SendTraceMessage(const std::string& pbstrMessage) {
   Deliver([&](_IVexoSrvCPEvents& sink) { sink.TraceMessage(pbstrMessage); });
   return automation::S_OK;
 }
 
-Status VexoSrvCP::SendSettingsChanged(int32_t Flags) {
+Status VexoSrvCP::do_SendSettingsChanged(int32_t Flags) {
   Deliver([&](_IVexoSrvCPEvents& sink) { sink.SettingsChanged(Flags); });
   return automation::S_OK;
 }
 
-Status VexoSrvCP::SendTerminated(eTerminated eReason) {
+Status VexoSrvCP::do_SendTerminated(eTerminated eReason) {
   Deliver([&](_IVexoSrvCPEvents& sink) { sink.Terminated(eReason); });
   return automation::S_OK;
 }
 
 // The events carry no status back (a subscriber in another process gets a signal),
 // so the last subscriber's answer is always success.
-Status VexoSrvCP::SendSignalAlert(eAlertType Type, int32_t SubType, int32_t Flags, const std::string& pbstrText) {
+Status VexoSrvCP::do_SendSignalAlert(eAlertType Type, int32_t SubType, int32_t Flags, const std::string& pbstrText) {
   Deliver([&](_IVexoSrvCPEvents& sink) { sink.SignalAlert(Type, SubType, Flags, pbstrText); });
   return automation::S_OK;
 }

@@ -29,17 +29,18 @@ class VexoSrvCP final : public automation::Object<IVexoSrvCP>, public automation
   automation::Status AdviseSink(automation::IDispatch* sink, uint32_t* cookie) override;
   automation::Status UnadviseSink(uint32_t cookie) override;
 
-  // IVexoSrvCP
-  automation::Status SendJackChange(int16_t CodecIndex, int16_t JackIndex, JackSense NewDev) override;
-  automation::Status SendTraceMessage(const std::string& pbstrMessage) override;
-  automation::Status SendSettingsChanged(int32_t Flags) override;
-  automation::Status SendTerminated(eTerminated eReason) override;
-  automation::Status SendSignalAlert(eAlertType Type, int32_t SubType, int32_t Flags,
-                                     const std::string& pbstrText) override;
-
   // The list's current length (0, 1, 4, 8, ...) and the number of live subscribers.
   size_t ListSize() const { return size_; }
   size_t SubscriberCount() const;
+
+ protected:
+  // IVexoSrvCP
+  automation::Status do_SendJackChange(int16_t CodecIndex, int16_t JackIndex, JackSense NewDev) override;
+  automation::Status do_SendTraceMessage(const std::string& pbstrMessage) override;
+  automation::Status do_SendSettingsChanged(int32_t Flags) override;
+  automation::Status do_SendTerminated(eTerminated eReason) override;
+  automation::Status do_SendSignalAlert(eAlertType Type, int32_t SubType, int32_t Flags,
+                                        const std::string& pbstrText) override;
 
  private:
   using Sink = automation::Ref<_IVexoSrvCPEvents>;

@@ -1,15 +1,12 @@
 #include "VexoSrv/hardware/channel.h"
 
-#include "automation/report.h"
 #include "automation/status.h"
 
 namespace vexosrv {
 
 using automation::E_INVALIDARG;
-using automation::E_POINTER;
 using automation::E_UNEXPECTED;
 using automation::Ref;
-using automation::Report;
 using automation::S_OK;
 using automation::Status;
 
@@ -21,7 +18,7 @@ constexpr int kDelayHighBit = 9;
 
 }  // namespace
 
-Status Channel::Init(int16_t Index, int16_t HwPinNumber, int16_t ParentPinIndex, int16_t ParentCodecIndex) {
+Status Channel::do_Init(int16_t Index, int16_t HwPinNumber, int16_t ParentPinIndex, int16_t ParentCodecIndex) {
   index_ = Index;
   hwPinNumber_ = HwPinNumber;
   parentPin_ = ParentPinIndex;
@@ -29,11 +26,23 @@ Status Channel::Init(int16_t Index, int16_t HwPinNumber, int16_t ParentPinIndex,
   return S_OK;
 }
 
-Status Channel::DebugDump() { return S_OK; }
-Status Channel::get_ParentCodecIndex(int16_t* value) { return Report(parentCodec_, value); }
-Status Channel::get_ParentPinIndex(int16_t* value) { return Report(parentPin_, value); }
-Status Channel::get_ChannelIndex(int16_t* value) { return Report(index_, value); }
-Status Channel::get_HwPinNumber(int16_t* value) { return Report(hwPinNumber_, value); }
+Status Channel::do_DebugDump() { return S_OK; }
+Status Channel::do_get_ParentCodecIndex(int16_t* value) {
+  *value = parentCodec_;
+  return S_OK;
+}
+Status Channel::do_get_ParentPinIndex(int16_t* value) {
+  *value = parentPin_;
+  return S_OK;
+}
+Status Channel::do_get_ChannelIndex(int16_t* value) {
+  *value = index_;
+  return S_OK;
+}
+Status Channel::do_get_HwPinNumber(int16_t* value) {
+  *value = hwPinNumber_;
+  return S_OK;
+}
 
 Status Channel::SelectChannel() {
   const Ref<ICodec> codec = context_->CodecByIndex(parentCodec_);
@@ -50,14 +59,13 @@ Status Channel::SelectChannel() {
   return S_OK;
 }
 
-Status Channel::get_BufferDelays(int16_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Channel::do_get_BufferDelays(int16_t* value) {
   if (const Status s = SelectChannel(); s != S_OK) return s;
   *value = static_cast<int16_t>(context_->ReadField(parentCodec_, ac97regFunctionInfo, kDelayLowBit, kDelayHighBit));
   return S_OK;
 }
 
-Status Channel::put_BufferDelays(int16_t value) {
+Status Channel::do_put_BufferDelays(int16_t value) {
   if (value < 0) return E_INVALIDARG;
   if (const Status s = SelectChannel(); s != S_OK) return s;
   context_->WriteField(parentCodec_, ac97regFunctionInfo, static_cast<uint32_t>(value), kDelayLowBit, kDelayHighBit);

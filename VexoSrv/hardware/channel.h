@@ -18,16 +18,17 @@ class Channel final : public automation::Object<IChannel> {
   int16_t channelIndex() const { return index_; }
   int16_t hwPinNumber() const { return hwPinNumber_; }
 
+ protected:
   // --- IChannel ---
-  automation::Status DebugDump() override;
-  automation::Status get_ParentCodecIndex(int16_t* value) override;
-  automation::Status get_ParentPinIndex(int16_t* value) override;
-  automation::Status get_BufferDelays(int16_t* value) override;
-  automation::Status put_BufferDelays(int16_t value) override;
-  automation::Status get_ChannelIndex(int16_t* value) override;
-  automation::Status Init(int16_t Index, int16_t HwPinNumber, int16_t ParentPinIndex,
-                          int16_t ParentCodecIndex) override;
-  automation::Status get_HwPinNumber(int16_t* value) override;
+  automation::Status do_DebugDump() override;
+  automation::Status do_get_ParentCodecIndex(int16_t* value) override;
+  automation::Status do_get_ParentPinIndex(int16_t* value) override;
+  automation::Status do_get_BufferDelays(int16_t* value) override;
+  automation::Status do_put_BufferDelays(int16_t value) override;
+  automation::Status do_get_ChannelIndex(int16_t* value) override;
+  automation::Status do_Init(int16_t Index, int16_t HwPinNumber, int16_t ParentPinIndex,
+                             int16_t ParentCodecIndex) override;
+  automation::Status do_get_HwPinNumber(int16_t* value) override;
 
  private:
   // Points the codec's function select at this channel.

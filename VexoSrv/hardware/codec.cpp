@@ -2,25 +2,20 @@
 // owns, and the fields that only report what Init found.
 #include "VexoSrv/hardware/codec.h"
 
-#include <new>
 
 #include "VexoSrv/hardware/gpio.h"
 #include "VexoSrv/hardware/gpios.h"
 #include "VexoSrv/hardware/pin.h"
 #include "VexoSrv/hardware/pins.h"
 #include "automation/collection.h"
-#include "automation/report.h"
 #include "automation/status.h"
 
 namespace vexosrv {
 
 using automation::E_INVALIDARG;
-using automation::E_OUTOFMEMORY;
-using automation::E_POINTER;
 using automation::E_UNEXPECTED;
 using automation::MakeRef;
 using automation::Ref;
-using automation::Report;
 using automation::S_OK;
 using automation::Status;
 
@@ -58,7 +53,7 @@ bool Codec::HasGpioLine(int line) const {
 
 std::string Codec::SettingsKey() const { return "JackSense2\\Codec" + std::to_string(index_ + 1); }
 
-Status Codec::Init(int16_t Index) {
+Status Codec::do_Init(int16_t Index) {
   if (typeRevId_ != -1) return E_UNEXPECTED;
   if (Index < 0 || Index > 2) return E_INVALIDARG;
   index_ = Index;
@@ -80,7 +75,8 @@ Status Codec::Init(int16_t Index) {
   const Status gpioStatus = CreateGpios();
   if (gpioStatus == S_OK) {
     if (const Status pinStatus = CreatePins(); pinStatus != S_OK) return pinStatus;
-    LoadSettingsFromRegistry();
+    // A stored value the codec refuses is skipped; it is not Init's failure.
+    (void)LoadSettingsFromRegistry();
   }
   return gpioStatus;
 }
@@ -96,45 +92,39 @@ void Codec::ReadIdentity() {
   revision_ = static_cast<int16_t>(ReadField(ac97regCodecClassRev, 0, 7));
 }
 
+// A line or pin describes itself from the codec and the registers; what its Init
+// answers does not change the codec's. A failed allocation leaves the member's
+// guard as E_OUTOFMEMORY.
 Status Codec::CreateGpios() {
   for (int i = 0; i < kGpioCount; ++i) {
-    Ref<GPIO> line;
-    try {
-      line = MakeRef<GPIO>(context_);
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    }
-    line->Init(static_cast<GpioNames>(i), index_);
-    gpios_->Add(line.get());
-    if (!HasGpioLine(i)) line->put_Unavailable(gpioNotPresent);
+    Ref<GPIO> line = MakeRef<GPIO>(context_);
+    (void)line->Init(static_cast<GpioNames>(i), index_);
+    gpios_->push_back(line);
+    if (!HasGpioLine(i)) (void)line->put_Unavailable(gpioNotPresent);
   }
   return S_OK;
 }
 
 Status Codec::CreatePins() {
   for (int fc = 0; fc < kPinCount; ++fc) {
-    Ref<Pin> pin;
-    try {
-      pin = MakeRef<Pin>(context_);
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    }
-    pin->Init(static_cast<AC97FunctionCode>(fc), index_, static_cast<AC97FunctionCode>(fc));
-    pins_->Add(pin.get());
+    Ref<Pin> pin = MakeRef<Pin>(context_);
+    (void)pin->Init(static_cast<AC97FunctionCode>(fc), index_, static_cast<AC97FunctionCode>(fc));
+    pins_->push_back(pin);
   }
   return S_OK;
 }
 
-Status Codec::get_TypeRevID(int32_t* value) { return Report(typeRevId_, value); }
+Status Codec::do_get_TypeRevID(int32_t* value) {
+  *value = typeRevId_;
+  return S_OK;
+}
 
-Status Codec::get_Jacks(Ref<IJacks>* value) {
-  if (value == nullptr) return E_POINTER;
+Status Codec::do_get_Jacks(Ref<IJacks>* value) {
   *value = jacks_;
   return S_OK;
 }
 
-Status Codec::get_JackSenseSupported(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Codec::do_get_JackSenseSupported(int32_t* value) {
   const auto model = static_cast<uint32_t>(typeRevId_) >> 16;
   const bool supported = model == kCodecModel07 || model == kCodecModel09 ||
                          static_cast<uint32_t>(typeRevId_) == ((uint32_t{kCodecModel06} << 16) | 0x0204u);
@@ -142,28 +132,53 @@ Status Codec::get_JackSenseSupported(int32_t* value) {
   return S_OK;
 }
 
-Status Codec::get_CodecIndex(int16_t* value) { return Report(index_, value); }
+Status Codec::do_get_CodecIndex(int16_t* value) {
+  *value = index_;
+  return S_OK;
+}
 
-Status Codec::get_Pins(Ref<IPins>* value) {
-  if (value == nullptr) return E_POINTER;
+Status Codec::do_get_Pins(Ref<IPins>* value) {
   *value = pins_;
   return S_OK;
 }
 
-Status Codec::get_GPIOs(Ref<IGPIOs>* value) {
-  if (value == nullptr) return E_POINTER;
+Status Codec::do_get_GPIOs(Ref<IGPIOs>* value) {
   *value = gpios_;
   return S_OK;
 }
 
-Status Codec::get_AC97Level(AC97RevID* value) { return Report(ac97Level_, value); }
-Status Codec::get_SVID(int32_t* value) { return Report(svid_, value); }
-Status Codec::get_SSID(int32_t* value) { return Report(ssid_, value); }
-Status Codec::get_HasSpdifOut(int32_t* value) { return Report(hasSpdifOut_, value); }
-Status Codec::get_HasSpdifIn(int32_t* value) { return Report(hasSpdifIn_, value); }
-Status Codec::get_HasQuorantJacks(int32_t* value) { return Report(hasQuorantJacks_, value); }
-Status Codec::get_MfrID(AC97MfrID* value) { return Report(mfrId_, value); }
-Status Codec::get_ChipID(AC97CodecID* value) { return Report(chipId_, value); }
-Status Codec::DebugDump() { return S_OK; }
+Status Codec::do_get_AC97Level(AC97RevID* value) {
+  *value = ac97Level_;
+  return S_OK;
+}
+Status Codec::do_get_SVID(int32_t* value) {
+  *value = svid_;
+  return S_OK;
+}
+Status Codec::do_get_SSID(int32_t* value) {
+  *value = ssid_;
+  return S_OK;
+}
+Status Codec::do_get_HasSpdifOut(int32_t* value) {
+  *value = hasSpdifOut_;
+  return S_OK;
+}
+Status Codec::do_get_HasSpdifIn(int32_t* value) {
+  *value = hasSpdifIn_;
+  return S_OK;
+}
+Status Codec::do_get_HasQuorantJacks(int32_t* value) {
+  *value = hasQuorantJacks_;
+  return S_OK;
+}
+Status Codec::do_get_MfrID(AC97MfrID* value) {
+  *value = mfrId_;
+  return S_OK;
+}
+Status Codec::do_get_ChipID(AC97CodecID* value) {
+  *value = chipId_;
+  return S_OK;
+}
+Status Codec::do_DebugDump() { return S_OK; }
 
 }  // namespace vexosrv

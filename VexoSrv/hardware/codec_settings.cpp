@@ -8,7 +8,7 @@ using automation::E_UNEXPECTED;
 using automation::S_OK;
 using automation::Status;
 
-Status Codec::LoadSettingsFromRegistry() {
+Status Codec::do_LoadSettingsFromRegistry() {
   if (!context_->HasOwner()) return E_UNEXPECTED;
   const std::string key = SettingsKey();
   auto read = [&](const char* name, int32_t* value) {
@@ -16,45 +16,47 @@ Status Codec::LoadSettingsFromRegistry() {
     *value = context_->ReadSetting(kRegUserThenHKLM, key, name, &missing);
     return !missing;
   };
+  // A stored value the codec refuses leaves the property as it is.
   int32_t v = 0;
-  if (read("DacASwap", &v)) put_DACASwap(v > 0 ? 1 : 0);
-  if (read("DacBSwap", &v)) put_DACBSwap(v > 0 ? 1 : 0);
-  if (read("DacCSwap", &v)) put_DACCSwap(v > 0 ? 1 : 0);
-  if (read("Headphone3dB", &v)) put_Headphone3dB(v > 0 ? 1 : 0);
-  if (read("LineInSource", &v) && v != -1) put_LineInputMuxSource(static_cast<pinInputMuxState>(v));
-  if (read("MicInSource", &v) && v != -1) put_MicInputMuxSource(static_cast<pinInputMuxState>(v));
-  if (read("GpioMuxIndex", &v) && v != -1) put_GpioMuxIndex(static_cast<GpioNames>(v));
-  if (read("GpioMuxType", &v) && v != -1) put_GpioMuxType(static_cast<GpioMuxTypes>(v));
+  if (read("DacASwap", &v)) (void)put_DACASwap(v > 0 ? 1 : 0);
+  if (read("DacBSwap", &v)) (void)put_DACBSwap(v > 0 ? 1 : 0);
+  if (read("DacCSwap", &v)) (void)put_DACCSwap(v > 0 ? 1 : 0);
+  if (read("Headphone3dB", &v)) (void)put_Headphone3dB(v > 0 ? 1 : 0);
+  if (read("LineInSource", &v) && v != -1) (void)put_LineInputMuxSource(static_cast<pinInputMuxState>(v));
+  if (read("MicInSource", &v) && v != -1) (void)put_MicInputMuxSource(static_cast<pinInputMuxState>(v));
+  if (read("GpioMuxIndex", &v) && v != -1) (void)put_GpioMuxIndex(static_cast<GpioNames>(v));
+  if (read("GpioMuxType", &v) && v != -1) (void)put_GpioMuxType(static_cast<GpioMuxTypes>(v));
   return S_OK;
 }
 
-Status Codec::SaveSettingsToRegistry() {
+Status Codec::do_SaveSettingsToRegistry() {
   if (!context_->HasOwner() || index_ < 0 || index_ > 2) return E_UNEXPECTED;
   const std::string key = SettingsKey();
   auto write = [&](const char* name, int32_t value) { context_->WriteSetting(kRegUser, key, name, value); };
   auto asFlag = [](int32_t value) { return value != 0 ? 1 : 0; };
 
+  // A get that fails leaves the variable as it was, and that value is saved.
   int32_t v = 0;
-  get_DACASwap(&v);
+  (void)get_DACASwap(&v);
   write("DacASwap", asFlag(v));
-  get_DACBSwap(&v);
+  (void)get_DACBSwap(&v);
   write("DacBSwap", asFlag(v));
-  get_DACCSwap(&v);
+  (void)get_DACCSwap(&v);
   write("DacCSwap", asFlag(v));
-  get_Headphone3dB(&v);
+  (void)get_Headphone3dB(&v);
   write("Headphone3dB", asFlag(v));
   // A model without the input selectors leaves these at -1, which a load skips.
   pinInputMuxState source = static_cast<pinInputMuxState>(-1);
-  get_LineInputMuxSource(&source);
+  (void)get_LineInputMuxSource(&source);
   write("LineInSource", source);
   source = static_cast<pinInputMuxState>(-1);
-  get_MicInputMuxSource(&source);
+  (void)get_MicInputMuxSource(&source);
   write("MicInSource", source);
   GpioNames muxIndex = gpioUnassociated;
-  get_GpioMuxIndex(&muxIndex);
+  (void)get_GpioMuxIndex(&muxIndex);
   write("GpioMuxIndex", muxIndex);
   GpioMuxTypes muxType = gmtNormal;
-  get_GpioMuxType(&muxType);
+  (void)get_GpioMuxType(&muxType);
   // Saved under a name one letter longer than the one loaded: settings files in
   // the field were written this way, and changing either name would make stored
   // values appear or vanish on upgrade.

@@ -2,16 +2,13 @@
 // Levels and the presence word are in gpio_level.cpp.
 #include "VexoSrv/hardware/gpio.h"
 
-#include "automation/report.h"
 #include "automation/status.h"
 
 namespace vexosrv {
 
 using automation::E_INVALIDARG;
-using automation::E_POINTER;
 using automation::E_UNEXPECTED;
 using automation::Ref;
-using automation::Report;
 using automation::S_OK;
 using automation::Status;
 
@@ -46,7 +43,7 @@ int16_t PinNumberOf(GpioNames name, AC97CodecID chip) {
 
 }  // namespace
 
-Status GPIO::Init(GpioNames Name, int16_t ParentCodecIndex) {
+Status GPIO::do_Init(GpioNames Name, int16_t ParentCodecIndex) {
   parent_ = ParentCodecIndex;
   name_ = Name;
   input_ = 1;
@@ -54,34 +51,49 @@ Status GPIO::Init(GpioNames Name, int16_t ParentCodecIndex) {
   pinState_ = 0;
   unavailable_ = gpioAvailable;
   if (const Ref<ICodec> codec = context_->CodecByIndex(parent_)) {
-    codec->get_ChipID(&chipId_);
-    codec->get_TypeRevID(&typeRevId_);
-    // The AC'97 lines need the codec's GPIO block powered.
-    if (IsStandardLine()) codec->put_GpioPower(1);
+    // A codec that cannot tell leaves the line's defaults in place.
+    (void)codec->get_ChipID(&chipId_);
+    (void)codec->get_TypeRevID(&typeRevId_);
+    // The AC'97 lines need the codec's GPIO block powered; every model takes the put.
+    if (IsStandardLine()) (void)codec->put_GpioPower(1);
   }
   pinNumber_ = PinNumberOf(name_, chipId_);
   return S_OK;
 }
 
-Status GPIO::get_ParentCodecIndex(int16_t* value) { return Report(parent_, value); }
-Status GPIO::get_PinNumber(int16_t* value) { return Report(pinNumber_, value); }
-Status GPIO::get_Index(GpioNames* value) { return Report(name_, value); }
-Status GPIO::get_Type(GpioNames* value) { return Report(name_, value); }
-Status GPIO::get_AnalogPinIndex(AC97FunctionCode* value) { return Report(analogPinIndex_, value); }
+Status GPIO::do_get_ParentCodecIndex(int16_t* value) {
+  *value = parent_;
+  return S_OK;
+}
+Status GPIO::do_get_PinNumber(int16_t* value) {
+  *value = pinNumber_;
+  return S_OK;
+}
+Status GPIO::do_get_Index(GpioNames* value) {
+  *value = name_;
+  return S_OK;
+}
+Status GPIO::do_get_Type(GpioNames* value) {
+  *value = name_;
+  return S_OK;
+}
+Status GPIO::do_get_AnalogPinIndex(AC97FunctionCode* value) {
+  *value = analogPinIndex_;
+  return S_OK;
+}
 
-Status GPIO::SetAnalogPinIndex(int32_t value) {
+Status GPIO::do_SetAnalogPinIndex(int32_t value) {
   int32_t pins = 0;
   if (const Ref<ICodec> codec = context_->CodecByIndex(parent_)) {
     Ref<IPins> collection;
-    if (codec->get_Pins(&collection) == S_OK && collection) collection->get_Count(&pins);
+    if (codec->get_Pins(&collection) == S_OK && collection && automation::Failed(collection->get_Count(&pins))) pins = 0;
   }
   if (value < 0 || value >= pins) return E_INVALIDARG;
   analogPinIndex_ = static_cast<AC97FunctionCode>(value);
   return S_OK;
 }
 
-Status GPIO::get_Sticky(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status GPIO::do_get_Sticky(int32_t* value) {
   if (available()) {
     sticky_ = IsStandardLine() ? static_cast<uint8_t>(ReadField(ac97regGpioPinSticky, bit(), bit()))
                                : 0;
@@ -90,7 +102,7 @@ Status GPIO::get_Sticky(int32_t* value) {
   return S_OK;
 }
 
-Status GPIO::put_Sticky(int32_t value) {
+Status GPIO::do_put_Sticky(int32_t value) {
   sticky_ = value != 0 ? 1 : 0;
   if (!available()) return S_OK;
   if (!IsStandardLine()) return E_UNEXPECTED;
@@ -98,8 +110,7 @@ Status GPIO::put_Sticky(int32_t value) {
   return S_OK;
 }
 
-Status GPIO::get_Inverted(int32_t* value) {
-  if (value == nullptr) return S_OK;
+Status GPIO::do_get_Inverted(int32_t* value) {
   if (!available()) {
     *value = 0;
     return S_OK;
@@ -112,7 +123,7 @@ Status GPIO::get_Inverted(int32_t* value) {
   return S_OK;
 }
 
-Status GPIO::put_Inverted(int32_t value) {
+Status GPIO::do_put_Inverted(int32_t value) {
   inverted_ = value != 0 ? 1 : 0;
   // An output's inversion is applied in software whenever its level is written.
   if (available() && IsStandardLine() && input_ != 0) {
@@ -121,8 +132,7 @@ Status GPIO::put_Inverted(int32_t value) {
   return S_OK;
 }
 
-Status GPIO::get_Input(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status GPIO::do_get_Input(int32_t* value) {
   if (available()) {
     if (IsStandardLine()) {
       input_ = ReadField(ac97regGpioPinConfig, bit(), bit()) != 0 ? 1 : 0;
@@ -134,7 +144,7 @@ Status GPIO::get_Input(int32_t* value) {
   return S_OK;
 }
 
-Status GPIO::put_Input(int32_t value) {
+Status GPIO::do_put_Input(int32_t value) {
   input_ = value != 0 ? 1 : 0;
   if (!available()) return S_OK;
   if (IsStandardLine()) {
@@ -150,30 +160,39 @@ Status GPIO::put_Input(int32_t value) {
   return S_OK;
 }
 
-Status GPIO::get_InvertedByMicBias(int32_t* value) { return Report(static_cast<int32_t>(invertedByMicBias_), value); }
+Status GPIO::do_get_InvertedByMicBias(int32_t* value) {
+  *value = static_cast<int32_t>(invertedByMicBias_);
+  return S_OK;
+}
 
-Status GPIO::put_InvertedByMicBias(int32_t value) {
+Status GPIO::do_put_InvertedByMicBias(int32_t value) {
   invertedByMicBias_ = value != 0 ? 1 : 0;
   return S_OK;
 }
 
-Status GPIO::get_Unavailable(GpioUnavailable* value) { return Report(unavailable_, value); }
+Status GPIO::do_get_Unavailable(GpioUnavailable* value) {
+  *value = unavailable_;
+  return S_OK;
+}
 
-Status GPIO::put_Unavailable(GpioUnavailable value) {
+Status GPIO::do_put_Unavailable(GpioUnavailable value) {
   unavailable_ = value;
   if (value != gpioAvailable) return S_OK;
   // Back within reach: the direction goes first so the level lands on an output.
   // A line kind that cannot take a setting refuses it, which changes nothing here.
-  put_Input(input_);
-  put_Inverted(inverted_);
-  put_PinState(pinState_);
-  put_Sticky(sticky_);
+  (void)put_Input(input_);
+  (void)put_Inverted(inverted_);
+  (void)put_PinState(pinState_);
+  (void)put_Sticky(sticky_);
   return S_OK;
 }
 
-Status GPIO::get_TristateOutput(int32_t* value) { return Report(static_cast<int32_t>(tristate_ != 0 ? 1 : 0), value); }
+Status GPIO::do_get_TristateOutput(int32_t* value) {
+  *value = static_cast<int32_t>(tristate_ != 0 ? 1 : 0);
+  return S_OK;
+}
 
-Status GPIO::put_TristateOutput(int32_t value) {
+Status GPIO::do_put_TristateOutput(int32_t value) {
   const uint8_t wanted = value != 0 ? 1 : 0;
   if (wanted == tristate_) return S_OK;
   const bool drivesBits = input_ == 0 && IsStandardLine();
@@ -193,16 +212,17 @@ Status GPIO::put_TristateOutput(int32_t value) {
   return S_OK;
 }
 
-Status GPIO::get_OutputModeHi(VRefOutMode*) { return S_OK; }
-Status GPIO::put_OutputModeHi(VRefOutMode) { return S_OK; }
-Status GPIO::get_OutputModeLo(VRefOutMode*) { return S_OK; }
-Status GPIO::put_OutputModeLo(VRefOutMode) { return S_OK; }
+Status GPIO::do_get_OutputModeHi(VRefOutMode*) { return S_OK; }
+Status GPIO::do_put_OutputModeHi(VRefOutMode) { return S_OK; }
+Status GPIO::do_get_OutputModeLo(VRefOutMode*) { return S_OK; }
+Status GPIO::do_put_OutputModeLo(VRefOutMode) { return S_OK; }
 
-Status GPIO::DebugDump() {
+Status GPIO::do_DebugDump() {
+  // The reads refresh the cached settings; their values are not wanted.
   int32_t ignored = 0;
-  get_Sticky(&ignored);
-  get_Inverted(&ignored);
-  get_Input(&ignored);
+  (void)get_Sticky(&ignored);
+  (void)get_Inverted(&ignored);
+  (void)get_Input(&ignored);
   return S_OK;
 }
 

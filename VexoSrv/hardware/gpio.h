@@ -22,35 +22,36 @@ class GPIO final : public automation::Object<IGPIO> {
   int16_t parentCodecIndex() const { return parent_; }
   bool available() const { return unavailable_ == gpioAvailable; }
 
+ protected:
   // --- IGPIO ---
-  automation::Status get_ParentCodecIndex(int16_t* value) override;
-  automation::Status get_PinNumber(int16_t* value) override;
-  automation::Status get_Index(GpioNames* value) override;
-  automation::Status get_AnalogPinIndex(AC97FunctionCode* value) override;
-  automation::Status get_Sticky(int32_t* value) override;
-  automation::Status put_Sticky(int32_t value) override;
-  automation::Status get_Inverted(int32_t* value) override;
-  automation::Status put_Inverted(int32_t value) override;
-  automation::Status get_Input(int32_t* value) override;
-  automation::Status put_Input(int32_t value) override;
-  automation::Status get_PinState(int32_t* value) override;
-  automation::Status put_PinState(int32_t value) override;
-  automation::Status DebugDump() override;
-  automation::Status Init(GpioNames Name, int16_t ParentCodecIndex) override;
-  automation::Status get_Type(GpioNames* value) override;
-  automation::Status get_InvertedByMicBias(int32_t* value) override;
-  automation::Status put_InvertedByMicBias(int32_t value) override;
-  automation::Status get_Unavailable(GpioUnavailable* value) override;
-  automation::Status put_Unavailable(GpioUnavailable value) override;
-  automation::Status get_PinStateEx(AC97JackLocationCode loc, JackColor Color, int32_t* value) override;
-  automation::Status put_PinStateEx(AC97JackLocationCode loc, JackColor Color, int32_t value) override;
-  automation::Status get_OutputModeHi(VRefOutMode* value) override;
-  automation::Status put_OutputModeHi(VRefOutMode value) override;
-  automation::Status get_OutputModeLo(VRefOutMode* value) override;
-  automation::Status put_OutputModeLo(VRefOutMode value) override;
-  automation::Status get_TristateOutput(int32_t* value) override;
-  automation::Status put_TristateOutput(int32_t value) override;
-  automation::Status SetAnalogPinIndex(int32_t value) override;
+  automation::Status do_get_ParentCodecIndex(int16_t* value) override;
+  automation::Status do_get_PinNumber(int16_t* value) override;
+  automation::Status do_get_Index(GpioNames* value) override;
+  automation::Status do_get_AnalogPinIndex(AC97FunctionCode* value) override;
+  automation::Status do_get_Sticky(int32_t* value) override;
+  automation::Status do_put_Sticky(int32_t value) override;
+  automation::Status do_get_Inverted(int32_t* value) override;
+  automation::Status do_put_Inverted(int32_t value) override;
+  automation::Status do_get_Input(int32_t* value) override;
+  automation::Status do_put_Input(int32_t value) override;
+  automation::Status do_get_PinState(int32_t* value) override;
+  automation::Status do_put_PinState(int32_t value) override;
+  automation::Status do_DebugDump() override;
+  automation::Status do_Init(GpioNames Name, int16_t ParentCodecIndex) override;
+  automation::Status do_get_Type(GpioNames* value) override;
+  automation::Status do_get_InvertedByMicBias(int32_t* value) override;
+  automation::Status do_put_InvertedByMicBias(int32_t value) override;
+  automation::Status do_get_Unavailable(GpioUnavailable* value) override;
+  automation::Status do_put_Unavailable(GpioUnavailable value) override;
+  automation::Status do_get_PinStateEx(AC97JackLocationCode loc, JackColor Color, int32_t* value) override;
+  automation::Status do_put_PinStateEx(AC97JackLocationCode loc, JackColor Color, int32_t value) override;
+  automation::Status do_get_OutputModeHi(VRefOutMode* value) override;
+  automation::Status do_put_OutputModeHi(VRefOutMode value) override;
+  automation::Status do_get_OutputModeLo(VRefOutMode* value) override;
+  automation::Status do_put_OutputModeLo(VRefOutMode value) override;
+  automation::Status do_get_TristateOutput(int32_t* value) override;
+  automation::Status do_put_TristateOutput(int32_t value) override;
+  automation::Status do_SetAnalogPinIndex(int32_t value) override;
 
  private:
   // gpio0..gpio3: a bit of the AC'97 GPIO registers, numbered like the line.

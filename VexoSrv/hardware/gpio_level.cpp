@@ -10,7 +10,6 @@
 namespace vexosrv {
 
 using automation::DISP_E_EXCEPTION;
-using automation::E_POINTER;
 using automation::E_UNEXPECTED;
 using automation::S_OK;
 using automation::Status;
@@ -81,8 +80,7 @@ int GPIO::ReadVRefOutLevel() const {
   return (ReadField(ac97regSenseDetails, 0, 15) >> 9) & 1;
 }
 
-Status GPIO::get_PinState(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status GPIO::do_get_PinState(int32_t* value) {
   if (input_ == 0 || !available()) {
     *value = pinState_;
     return S_OK;
@@ -103,7 +101,7 @@ Status GPIO::get_PinState(int32_t* value) {
   return S_OK;
 }
 
-Status GPIO::put_PinState(int32_t value) {
+Status GPIO::do_put_PinState(int32_t value) {
   if (input_ != 0) return E_UNEXPECTED;
   pinState_ = value != 0 ? 1 : 0;
   if (!available()) return S_OK;
@@ -128,13 +126,12 @@ Status GPIO::ReadPresence(AC97JackLocationCode loc, JackColor color, int32_t* va
   return S_OK;
 }
 
-Status GPIO::get_PinStateEx(AC97JackLocationCode loc, JackColor Color, int32_t* value) {
+Status GPIO::do_get_PinStateEx(AC97JackLocationCode loc, JackColor Color, int32_t* value) {
   if (name_ != gpioX || !available()) return get_PinState(value);
-  if (value == nullptr) return E_POINTER;
   return ReadPresence(loc, Color, value);
 }
 
-Status GPIO::put_PinStateEx(AC97JackLocationCode, JackColor, int32_t value) {
+Status GPIO::do_put_PinStateEx(AC97JackLocationCode, JackColor, int32_t value) {
   if (name_ == gpioX) return automation::Error(DISP_E_EXCEPTION, "put_PinStateEx not implemented yet.");
   return put_PinState(value);
 }

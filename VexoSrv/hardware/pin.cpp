@@ -9,7 +9,6 @@
 namespace vexosrv {
 
 using automation::E_INVALIDARG;
-using automation::E_POINTER;
 using automation::E_UNEXPECTED;
 using automation::Ref;
 using automation::S_OK;
@@ -112,7 +111,7 @@ void Pin::WriteField(uint32_t pageRegister, uint16_t value, int lowBit, int high
 
 // --- identity and capabilities ---
 
-Status Pin::Init(AC97FunctionCode PinIndex, int16_t ParentCodecIndex, AC97FunctionCode fc) {
+Status Pin::do_Init(AC97FunctionCode PinIndex, int16_t ParentCodecIndex, AC97FunctionCode fc) {
   pinIndex_ = static_cast<int16_t>(PinIndex);
   codecIndex_ = ParentCodecIndex;
   fc_ = fc;
@@ -133,142 +132,127 @@ Status Pin::Init(AC97FunctionCode PinIndex, int16_t ParentCodecIndex, AC97Functi
   caps_ = LookUpPinCapabilities(fc_, chip);
   for (int position = 0; position < caps_.ChannelCount(); ++position) {
     Ref<Channel> channel = automation::MakeRef<Channel>(context_);
-    channels_->Add(channel.get());
-    channel->Init(static_cast<int16_t>(position), caps_.channels[static_cast<size_t>(position)], pinIndex_,
-                  codecIndex_);
+    channels_->push_back(channel);
+    // A channel takes any place it is given.
+    (void)channel->Init(static_cast<int16_t>(position), caps_.channels[static_cast<size_t>(position)], pinIndex_,
+                        codecIndex_);
   }
   name_ = std::string(caps_.name);
   return status;
 }
 
-Status Pin::get_Channels(Ref<IChannels>* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_Channels(Ref<IChannels>* value) {
   *value = channels_;
   return S_OK;
 }
 
-Status Pin::DebugDump() { return S_OK; }
+Status Pin::do_DebugDump() { return S_OK; }
 
-Status Pin::get_HasHeadphoneDrive(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_HasHeadphoneDrive(int32_t* value) {
   *value = Flag(caps_, PinCapabilities::kHasHeadphoneDrive);
   return S_OK;
 }
 
-Status Pin::get_HasSplitMute(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_HasSplitMute(int32_t* value) {
   *value = Flag(caps_, PinCapabilities::kHasSplitMute);
   return S_OK;
 }
 
-Status Pin::get_HasStereoMicPre(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_HasStereoMicPre(int32_t* value) {
   *value = Flag(caps_, PinCapabilities::kHasStereoMicPre);
   return S_OK;
 }
 
-Status Pin::get_IsQuorantJack(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_IsQuorantJack(int32_t* value) {
   *value = Flag(caps_, PinCapabilities::kIsQuorantJack);
   return S_OK;
 }
 
-Status Pin::get_CanMeasureImpedance(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_CanMeasureImpedance(int32_t* value) {
   *value = Flag(caps_, PinCapabilities::kCanMeasureImpedance);
   return S_OK;
 }
 
-Status Pin::get_CanSwitchHeadphoneDrive(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_CanSwitchHeadphoneDrive(int32_t* value) {
   *value = Flag(caps_, PinCapabilities::kCanSwitchHeadphoneDrive);
   return S_OK;
 }
 
-Status Pin::get_PinName(std::string* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_PinName(std::string* value) {
   *value = name_;
   return S_OK;
 }
 
-Status Pin::put_PinName(const std::string& value) {
+Status Pin::do_put_PinName(const std::string& value) {
   name_ = value;
   return S_OK;
 }
 
-Status Pin::get_FunctionCode(AC97FunctionCode* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_FunctionCode(AC97FunctionCode* value) {
   *value = fc_;
   return S_OK;
 }
 
-Status Pin::get_ParentCodecIndex(int16_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_ParentCodecIndex(int16_t* value) {
   *value = codecIndex_;
   return S_OK;
 }
 
-Status Pin::get_JackIndex(int16_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_JackIndex(int16_t* value) {
   *value = FindJackIndex();
   return S_OK;
 }
 
 // --- microphone bias settings ---
 
-Status Pin::get_MicBiasGpioIndex(GpioNames* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_MicBiasGpioIndex(GpioNames* value) {
   *value = micBiasGpio_;
   return S_OK;
 }
 
-Status Pin::put_MicBiasGpioIndex(GpioNames value) {
+Status Pin::do_put_MicBiasGpioIndex(GpioNames value) {
   if (value < gpioUnassociated || value > gpioX) return E_INVALIDARG;
   micBiasGpio_ = value;
   ConfigureBiasGpio();
   return S_OK;
 }
 
-Status Pin::get_MicBiasMode(MicBiasMode* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_MicBiasMode(MicBiasMode* value) {
   *value = micBiasMode_;
   return S_OK;
 }
 
-Status Pin::put_MicBiasMode(MicBiasMode value) {
+Status Pin::do_put_MicBiasMode(MicBiasMode value) {
   if (value < MicBiasModeNormal || value > MicBiasModeInvertsGpio) return E_INVALIDARG;
   micBiasMode_ = value;
   ConfigureBiasGpio();
   return S_OK;
 }
 
-Status Pin::get_MicBiasPolarity(int16_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_MicBiasPolarity(int16_t* value) {
   *value = micBiasPolarity_;
   return S_OK;
 }
 
-Status Pin::put_MicBiasPolarity(int16_t value) {
+Status Pin::do_put_MicBiasPolarity(int16_t value) {
   micBiasPolarity_ = value;
   ConfigureBiasGpio();
   return S_OK;
 }
 
-Status Pin::get_EnforceMicBiasRules(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_EnforceMicBiasRules(int32_t* value) {
   *value = enforceMicBiasRules_ ? 1 : 0;
   return S_OK;
 }
 
-Status Pin::put_EnforceMicBiasRules(int32_t value) {
+Status Pin::do_put_EnforceMicBiasRules(int32_t value) {
   enforceMicBiasRules_ = value != 0;
   return S_OK;
 }
 
 // --- sharing ---
 
-Status Pin::Gimme(int32_t* pbAccessGranted, int16_t RequestorsPriority) {
-  if (pbAccessGranted == nullptr) return E_POINTER;
+Status Pin::do_Gimme(int32_t* pbAccessGranted, int16_t RequestorsPriority) {
   if (RequestorsPriority < sharePriority_) {
     *pbAccessGranted = 0;
     return S_OK;
@@ -278,13 +262,12 @@ Status Pin::Gimme(int32_t* pbAccessGranted, int16_t RequestorsPriority) {
   return S_OK;
 }
 
-Status Pin::LetGo(int16_t RequestorsPriority) {
+Status Pin::do_LetGo(int16_t RequestorsPriority) {
   if (RequestorsPriority == sharePriority_) sharePriority_ = 0;
   return S_OK;
 }
 
-Status Pin::get_JackSharePriority(int16_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_JackSharePriority(int16_t* value) {
   *value = sharePriority_;
   return S_OK;
 }

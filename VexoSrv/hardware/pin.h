@@ -27,49 +27,50 @@ class Pin final : public automation::Object<IPin> {
   int16_t codecIndex() const { return codecIndex_; }
   int16_t sharePriority() const { return sharePriority_; }
 
+ protected:
   // --- IPin ---
-  automation::Status get_Channels(automation::Ref<IChannels>* value) override;
-  automation::Status DebugDump() override;
-  automation::Status get_DrivingHeadphones(int32_t* value) override;
-  automation::Status put_DrivingHeadphones(int32_t value) override;
-  automation::Status get_HasHeadphoneDrive(int32_t* value) override;
-  automation::Status get_HasSplitMute(int32_t* value) override;
-  automation::Status get_HasStereoMicPre(int32_t* value) override;
-  automation::Status get_IsLineInMuxInput(int32_t* value) override;
-  automation::Status put_IsLineInMuxInput(int32_t value) override;
-  automation::Status get_IsMicInMuxInput(int32_t* value) override;
-  automation::Status put_IsMicInMuxInput(int32_t value) override;
-  automation::Status get_IsQuorantJack(int32_t* value) override;
-  automation::Status get_PinName(std::string* value) override;
-  automation::Status put_PinName(const std::string& value) override;
-  automation::Status get_FunctionCode(AC97FunctionCode* value) override;
-  automation::Status get_ParentCodecIndex(int16_t* value) override;
-  automation::Status get_MicBiasGpioIndex(GpioNames* value) override;
-  automation::Status put_MicBiasGpioIndex(GpioNames value) override;
-  automation::Status Init(AC97FunctionCode PinIndex, int16_t ParentCodecIndex, AC97FunctionCode fc) override;
-  automation::Status MeasureImpedance(int32_t* impedance, int16_t TipRing, int16_t WinComp,
-                                      int32_t DisableStereoPair) override;
-  automation::Status get_CanMeasureImpedance(int32_t* value) override;
-  automation::Status get_OutputMuxState(pinOutputMuxState* value) override;
-  automation::Status put_OutputMuxState(pinOutputMuxState value) override;
-  automation::Status get_MicBiasMode(MicBiasMode* value) override;
-  automation::Status put_MicBiasMode(MicBiasMode value) override;
-  automation::Status get_CanSwitchHeadphoneDrive(int32_t* value) override;
-  automation::Status get_Configuration(JackSense* value) override;
-  automation::Status put_Configuration(JackSense value) override;
-  automation::Status get_EnforceMicBiasRules(int32_t* value) override;
-  automation::Status put_EnforceMicBiasRules(int32_t value) override;
-  automation::Status get_JackIndex(int16_t* value) override;
-  automation::Status get_MuteFlags(eMuteFlags* value) override;
-  automation::Status put_MuteFlags(eMuteFlags value) override;
-  automation::Status get_MicBiasPolarity(int16_t* value) override;
-  automation::Status put_MicBiasPolarity(int16_t value) override;
-  automation::Status MuteSetWithAndOr(eMuteFlags maskAnd, eMuteFlags maskOr) override;
-  automation::Status get_MicMute(MuteType* value) override;
-  automation::Status put_MicMute(MuteType value) override;
-  automation::Status Gimme(int32_t* pbAccessGranted, int16_t RequestorsPriority) override;
-  automation::Status LetGo(int16_t RequestorsPriority) override;
-  automation::Status get_JackSharePriority(int16_t* value) override;
+  automation::Status do_get_Channels(automation::Ref<IChannels>* value) override;
+  automation::Status do_DebugDump() override;
+  automation::Status do_get_DrivingHeadphones(int32_t* value) override;
+  automation::Status do_put_DrivingHeadphones(int32_t value) override;
+  automation::Status do_get_HasHeadphoneDrive(int32_t* value) override;
+  automation::Status do_get_HasSplitMute(int32_t* value) override;
+  automation::Status do_get_HasStereoMicPre(int32_t* value) override;
+  automation::Status do_get_IsLineInMuxInput(int32_t* value) override;
+  automation::Status do_put_IsLineInMuxInput(int32_t value) override;
+  automation::Status do_get_IsMicInMuxInput(int32_t* value) override;
+  automation::Status do_put_IsMicInMuxInput(int32_t value) override;
+  automation::Status do_get_IsQuorantJack(int32_t* value) override;
+  automation::Status do_get_PinName(std::string* value) override;
+  automation::Status do_put_PinName(const std::string& value) override;
+  automation::Status do_get_FunctionCode(AC97FunctionCode* value) override;
+  automation::Status do_get_ParentCodecIndex(int16_t* value) override;
+  automation::Status do_get_MicBiasGpioIndex(GpioNames* value) override;
+  automation::Status do_put_MicBiasGpioIndex(GpioNames value) override;
+  automation::Status do_Init(AC97FunctionCode PinIndex, int16_t ParentCodecIndex, AC97FunctionCode fc) override;
+  automation::Status do_MeasureImpedance(int32_t* impedance, int16_t TipRing, int16_t WinComp,
+                                         int32_t DisableStereoPair) override;
+  automation::Status do_get_CanMeasureImpedance(int32_t* value) override;
+  automation::Status do_get_OutputMuxState(pinOutputMuxState* value) override;
+  automation::Status do_put_OutputMuxState(pinOutputMuxState value) override;
+  automation::Status do_get_MicBiasMode(MicBiasMode* value) override;
+  automation::Status do_put_MicBiasMode(MicBiasMode value) override;
+  automation::Status do_get_CanSwitchHeadphoneDrive(int32_t* value) override;
+  automation::Status do_get_Configuration(JackSense* value) override;
+  automation::Status do_put_Configuration(JackSense value) override;
+  automation::Status do_get_EnforceMicBiasRules(int32_t* value) override;
+  automation::Status do_put_EnforceMicBiasRules(int32_t value) override;
+  automation::Status do_get_JackIndex(int16_t* value) override;
+  automation::Status do_get_MuteFlags(eMuteFlags* value) override;
+  automation::Status do_put_MuteFlags(eMuteFlags value) override;
+  automation::Status do_get_MicBiasPolarity(int16_t* value) override;
+  automation::Status do_put_MicBiasPolarity(int16_t value) override;
+  automation::Status do_MuteSetWithAndOr(eMuteFlags maskAnd, eMuteFlags maskOr) override;
+  automation::Status do_get_MicMute(MuteType* value) override;
+  automation::Status do_put_MicMute(MuteType value) override;
+  automation::Status do_Gimme(int32_t* pbAccessGranted, int16_t RequestorsPriority) override;
+  automation::Status do_LetGo(int16_t RequestorsPriority) override;
+  automation::Status do_get_JackSharePriority(int16_t* value) override;
 
  private:
   // The codec this pin belongs to; null if none.

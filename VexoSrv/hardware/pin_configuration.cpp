@@ -8,7 +8,6 @@
 
 namespace vexosrv {
 
-using automation::E_POINTER;
 using automation::E_UNEXPECTED;
 using automation::Ref;
 using automation::S_OK;
@@ -86,19 +85,20 @@ void Pin::Route(JackSense value, bool digitalModel) {
   const RouteRow* route = RouteFor(value);
   if (route == nullptr) return;
   const int32_t open = micMute_ == Unmute ? 1 : 0;
-  put_IsMicInMuxInput(route->mic == Selector::kOpen ? open : 0);
-  put_IsLineInMuxInput(route->line == Selector::kOpen ? open : 0);
+  // Each step stands alone: one that the model refuses (a model without the
+  // selectors or the output multiplexer) does not stop the others.
+  (void)put_IsMicInMuxInput(route->mic == Selector::kOpen ? open : 0);
+  (void)put_IsLineInMuxInput(route->line == Selector::kOpen ? open : 0);
   if (route->input) {
-    MuteSetWithAndOr(muteClearNone, muteIsInput);
+    (void)MuteSetWithAndOr(muteClearNone, muteIsInput);
   } else {
-    MuteSetWithAndOr(muteIsInputClear, muteNone);
+    (void)MuteSetWithAndOr(muteIsInputClear, muteNone);
   }
-  put_OutputMuxState(OutputState(route->out, digitalModel));
-  put_DrivingHeadphones(route->headphone ? 1 : 0);
+  (void)put_OutputMuxState(OutputState(route->out, digitalModel));
+  (void)put_DrivingHeadphones(route->headphone ? 1 : 0);
 }
 
-Status Pin::get_Configuration(JackSense* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_Configuration(JackSense* value) {
   if (configuration_ == jsHeadphone) {
     // Another pin may have taken the amplifier away.
     int32_t driving = 0;
@@ -108,7 +108,7 @@ Status Pin::get_Configuration(JackSense* value) {
   return S_OK;
 }
 
-Status Pin::put_Configuration(JackSense value) {
+Status Pin::do_put_Configuration(JackSense value) {
   SetMicBiasFor(value);
   // A configuration the bias rules refuse leaves the routing as it was; it is
   // still recorded and reported.
@@ -131,15 +131,17 @@ void Pin::StorePinConfiguration(int16_t jackIndex, JackSense value) const {
 void Pin::SetMicBiasFor(JackSense value) {
   if (micBiasGpio_ < 0) return;
   const bool mic = value == jsMic;
+  // The bias line and the jack take what they can; a line kind or a jack that
+  // refuses one setting leaves the rest of the configuration to go on.
   if (Ref<IGPIO> line = CodecGpio(micBiasGpio_)) {
     if (mic) {
-      if (IsInput(*line)) line->put_Input(0);
-      line->put_PinState(1);
+      if (IsInput(*line)) (void)line->put_Input(0);
+      (void)line->put_PinState(1);
     } else if (micBiasMode_ == MicBiasModeTristate) {
-      if (!IsInput(*line)) line->put_Input(1);  // the bias floats
+      if (!IsInput(*line)) (void)line->put_Input(1);  // the bias floats
     } else {
-      if (IsInput(*line)) line->put_Input(0);
-      line->put_PinState(0);
+      if (IsInput(*line)) (void)line->put_Input(0);
+      (void)line->put_PinState(0);
     }
   }
   Ref<IJack> jack = OurJack();
@@ -148,17 +150,17 @@ void Pin::SetMicBiasFor(JackSense value) {
     // The bias voltage reaches the plug switch and turns its reading around.
     GpioNames switchLine = gpioUnassociated;
     if (automation::Succeeded(jack->get_JackSwitchGpioIndex(&switchLine)) && switchLine != gpioUnassociated) {
-      if (Ref<IGPIO> line = CodecGpio(switchLine)) line->put_InvertedByMicBias(mic ? 1 : 0);
+      if (Ref<IGPIO> line = CodecGpio(switchLine)) (void)line->put_InvertedByMicBias(mic ? 1 : 0);
     }
   }
   if (mic) {
     int32_t delay = 0;
-    if (automation::Succeeded(jack->get_MicBiasChargeDelay(&delay))) jack->put_MicBiasChargeRemainingTime(delay);
+    if (automation::Succeeded(jack->get_MicBiasChargeDelay(&delay))) (void)jack->put_MicBiasChargeRemainingTime(delay);
     return;
   }
   int32_t remaining = 0;
   if (automation::Succeeded(jack->get_MicBiasChargeRemainingTime(&remaining)) && remaining > 0) {
-    jack->put_MicBiasChargeRemainingTime(0);
+    (void)jack->put_MicBiasChargeRemainingTime(0);
     context_->SendAlert(kMicBiasChargeAlert, FindJackIndex(), kNotifyRemove);
   }
 }
@@ -167,15 +169,16 @@ void Pin::ConfigureBiasGpio() {
   if (micBiasGpio_ < gpio0 || micBiasGpio_ > gpioX || micBiasMode_ == MicBiasModeHardwired) return;
   Ref<IGPIO> line = CodecGpio(micBiasGpio_);
   if (!line) return;
+  // A line kind that cannot take one of these settings refuses it; the rest apply.
   if (micBiasMode_ == MicBiasModeTristate) {
-    if (!IsInput(*line)) line->put_Input(1);
+    if (!IsInput(*line)) (void)line->put_Input(1);
   } else if (IsInput(*line)) {
-    line->put_Input(0);
+    (void)line->put_Input(0);
   }
-  line->put_Inverted(micBiasPolarity_ == 0 ? 1 : 0);
+  (void)line->put_Inverted(micBiasPolarity_ == 0 ? 1 : 0);
   // The bias starts off.
-  line->put_PinState(0);
-  line->put_Sticky(0);
+  (void)line->put_PinState(0);
+  (void)line->put_Sticky(0);
 }
 
 }  // namespace vexosrv

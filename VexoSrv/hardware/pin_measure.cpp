@@ -10,7 +10,6 @@
 namespace vexosrv {
 
 using automation::E_FAIL;
-using automation::E_POINTER;
 using automation::Status;
 namespace regs = pin_registers;
 
@@ -31,8 +30,7 @@ int32_t DecodeSenseDetails(uint16_t details) {
   return static_cast<int32_t>(details & 0x3F) * kOrderMultiplier[(details >> 6) & 0x3];
 }
 
-Status Pin::MeasureImpedance(int32_t* impedance, int16_t TipRing, int16_t WinComp, int32_t DisableStereoPair) {
-  if (impedance == nullptr) return E_POINTER;
+Status Pin::do_MeasureImpedance(int32_t* impedance, int16_t TipRing, int16_t WinComp, int32_t DisableStereoPair) {
   *impedance = -1;
   AC97CodecID chip = static_cast<AC97CodecID>(0);
   const Status status = QueryChip(&chip);

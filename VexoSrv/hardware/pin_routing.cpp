@@ -7,7 +7,6 @@
 
 namespace vexosrv {
 
-using automation::E_POINTER;
 using automation::E_UNEXPECTED;
 using automation::Ref;
 using automation::S_OK;
@@ -16,8 +15,7 @@ namespace regs = pin_registers;
 
 // --- headphone amplifier ---
 
-Status Pin::get_DrivingHeadphones(int32_t* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_DrivingHeadphones(int32_t* value) {
   *value = 0;
   if (!caps_.Has(PinCapabilities::kHasHeadphoneDrive)) return S_OK;
   Ref<ICodec> codec = ParentCodec();
@@ -30,7 +28,7 @@ Status Pin::get_DrivingHeadphones(int32_t* value) {
   return S_OK;
 }
 
-Status Pin::put_DrivingHeadphones(int32_t value) {
+Status Pin::do_put_DrivingHeadphones(int32_t value) {
   AC97CodecID chip = static_cast<AC97CodecID>(0);
   const Status status = QueryChip(&chip);
   if (automation::Failed(status) || chip != kCodecModel09) return status;
@@ -51,7 +49,6 @@ Status Pin::put_DrivingHeadphones(int32_t value) {
 // --- input selectors ---
 
 Status Pin::GetSelectorInput(bool mic, int32_t* value) {
-  if (value == nullptr) return E_POINTER;
   *value = 0;
   Ref<ICodec> codec = ParentCodec();
   if (!codec) return S_OK;
@@ -78,22 +75,21 @@ Status Pin::PutSelectorInput(bool mic, int32_t value) {
   return mic ? codec->put_MicInputMuxSource(next) : codec->put_LineInputMuxSource(next);
 }
 
-Status Pin::get_IsLineInMuxInput(int32_t* value) { return GetSelectorInput(false, value); }
-Status Pin::put_IsLineInMuxInput(int32_t value) { return PutSelectorInput(false, value); }
-Status Pin::get_IsMicInMuxInput(int32_t* value) { return GetSelectorInput(true, value); }
-Status Pin::put_IsMicInMuxInput(int32_t value) { return PutSelectorInput(true, value); }
+Status Pin::do_get_IsLineInMuxInput(int32_t* value) { return GetSelectorInput(false, value); }
+Status Pin::do_put_IsLineInMuxInput(int32_t value) { return PutSelectorInput(false, value); }
+Status Pin::do_get_IsMicInMuxInput(int32_t* value) { return GetSelectorInput(true, value); }
+Status Pin::do_put_IsMicInMuxInput(int32_t value) { return PutSelectorInput(true, value); }
 
 // --- output multiplexer and mutes ---
 
-Status Pin::get_OutputMuxState(pinOutputMuxState* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_OutputMuxState(pinOutputMuxState* value) {
   if (!OnFullModel()) return E_UNEXPECTED;
   const int lo = regs::RoutingOf(fc_).outputMuxLowBit;
   *value = static_cast<pinOutputMuxState>(lo < 0 ? 0 : ReadField(regs::kJackOutputSelect, lo, lo + 2));
   return S_OK;
 }
 
-Status Pin::put_OutputMuxState(pinOutputMuxState value) {
+Status Pin::do_put_OutputMuxState(pinOutputMuxState value) {
   if (!OnFullModel()) return E_UNEXPECTED;
   const int lo = regs::RoutingOf(fc_).outputMuxLowBit;
   if (lo >= 0) WriteField(regs::kJackOutputSelect, static_cast<uint16_t>(value), lo, lo + 2);
@@ -113,29 +109,27 @@ void Pin::ApplyMuteFlags() {
   WriteField(regs::kJackOutputSelect, m == 0 ? 1 : 0, bit, bit);
 }
 
-Status Pin::get_MuteFlags(eMuteFlags* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_MuteFlags(eMuteFlags* value) {
   *value = muteFlags_;
   return S_OK;
 }
 
-Status Pin::put_MuteFlags(eMuteFlags value) {
+Status Pin::do_put_MuteFlags(eMuteFlags value) {
   muteFlags_ = value;
   ApplyMuteFlags();
   return S_OK;
 }
 
-Status Pin::MuteSetWithAndOr(eMuteFlags maskAnd, eMuteFlags maskOr) {
+Status Pin::do_MuteSetWithAndOr(eMuteFlags maskAnd, eMuteFlags maskOr) {
   return put_MuteFlags(static_cast<eMuteFlags>((muteFlags_ & maskAnd) | maskOr));
 }
 
-Status Pin::get_MicMute(MuteType* value) {
-  if (value == nullptr) return E_POINTER;
+Status Pin::do_get_MicMute(MuteType* value) {
   *value = micMute_;
   return S_OK;
 }
 
-Status Pin::put_MicMute(MuteType value) {
+Status Pin::do_put_MicMute(MuteType value) {
   micMute_ = value;
   if (configuration_ == jsMic) return put_IsMicInMuxInput(value == 0 ? 1 : 0);
   if (configuration_ == jsLineIn) return put_IsLineInMuxInput(value == 0 ? 1 : 0);

@@ -12,8 +12,8 @@ class Policy final : public automation::Object<IPolicyDefaults> {
  public:
   explicit Policy(ePolicy id) : id_(id) {}
 
-  automation::Status get_PolicyID(ePolicy* out) override {
-    if (out == nullptr) return automation::E_POINTER;
+ protected:
+  automation::Status do_get_PolicyID(ePolicy* out) override {
     *out = id_;
     return automation::S_OK;
   }

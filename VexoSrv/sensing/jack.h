@@ -15,18 +15,19 @@ class Jack final : public automation::Object<IJackDefaults> {
   // The number of the jack's settings key.
   int16_t index() const { return index_; }
 
-  automation::Status Init(int16_t Index, AC97FunctionCode PinIndex, int16_t ParentCodecIndex) override {
+ protected:
+  automation::Status do_Init(int16_t Index, AC97FunctionCode PinIndex, int16_t ParentCodecIndex) override {
     index_ = Index;
     pinIndex_ = PinIndex;
     parentCodecIndex_ = ParentCodecIndex;
     return automation::S_OK;
   }
 
-  automation::Status get_PinIndex(AC97FunctionCode* value) override { return Get(value, pinIndex_); }
-  automation::Status get_ParentCodecIndex(int16_t* value) override { return Get(value, parentCodecIndex_); }
+  automation::Status do_get_PinIndex(AC97FunctionCode* value) override { return Get(value, pinIndex_); }
+  automation::Status do_get_ParentCodecIndex(int16_t* value) override { return Get(value, parentCodecIndex_); }
 
-  automation::Status get_DaisyChain(DaisyChain* value) override { return Get(value, daisyChain_); }
-  automation::Status put_DaisyChain(DaisyChain value) override {
+  automation::Status do_get_DaisyChain(DaisyChain* value) override { return Get(value, daisyChain_); }
+  automation::Status do_put_DaisyChain(DaisyChain value) override {
     if (value < dcNoDaisyChain || value > dcMaxDaisyChained) return automation::E_INVALIDARG;
     daisyChain_ = value;
     // Serial positions claim the pin with falling priority; the last serial
@@ -38,30 +39,30 @@ class Jack final : public automation::Object<IJackDefaults> {
     }
     return automation::S_OK;
   }
-  automation::Status get_PinSharePriority(int16_t* value) override { return Get(value, pinSharePriority_); }
+  automation::Status do_get_PinSharePriority(int16_t* value) override { return Get(value, pinSharePriority_); }
 
-  automation::Status get_Configuration(JackSense* value) override { return Get(value, configuration_); }
-  automation::Status put_Configuration(JackSense value) override {
+  automation::Status do_get_Configuration(JackSense* value) override { return Get(value, configuration_); }
+  automation::Status do_put_Configuration(JackSense value) override {
     configuration_ = value;
     return automation::S_OK;
   }
 
-  automation::Status get_JackSwitchGpioIndex(GpioNames* value) override { return Get(value, switchGpio_); }
-  automation::Status put_JackSwitchGpioIndex(GpioNames value) override {
+  automation::Status do_get_JackSwitchGpioIndex(GpioNames* value) override { return Get(value, switchGpio_); }
+  automation::Status do_put_JackSwitchGpioIndex(GpioNames value) override {
     if (value < gpioUnassociated || value > gpioX) return automation::E_INVALIDARG;
     switchGpio_ = value;
     return automation::S_OK;
   }
 
-  automation::Status get_MicBiasChargeDelay(int32_t* value) override { return Get(value, micBiasChargeDelay_); }
-  automation::Status put_MicBiasChargeDelay(int32_t value) override {
+  automation::Status do_get_MicBiasChargeDelay(int32_t* value) override { return Get(value, micBiasChargeDelay_); }
+  automation::Status do_put_MicBiasChargeDelay(int32_t value) override {
     micBiasChargeDelay_ = value;
     return automation::S_OK;
   }
-  automation::Status get_MicBiasChargeRemainingTime(int32_t* value) override {
+  automation::Status do_get_MicBiasChargeRemainingTime(int32_t* value) override {
     return Get(value, micBiasChargeRemaining_);
   }
-  automation::Status put_MicBiasChargeRemainingTime(int32_t value) override {
+  automation::Status do_put_MicBiasChargeRemainingTime(int32_t value) override {
     micBiasChargeRemaining_ = value < 0 ? 0 : value;
     return automation::S_OK;
   }
@@ -69,7 +70,6 @@ class Jack final : public automation::Object<IJackDefaults> {
  private:
   template <class T>
   static automation::Status Get(T* out, T value) {
-    if (out == nullptr) return automation::E_POINTER;
     *out = value;
     return automation::S_OK;
   }

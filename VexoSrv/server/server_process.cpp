@@ -5,6 +5,7 @@
 #include <QDBusError>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "VexoSrv/VexoSrv_interfaces.h"
@@ -15,6 +16,7 @@
 #include "VexoSrv/server/termination_signals.h"
 #include "VexoSrv/server/vexosrv_bus_library.h"
 #include "automation/dbus/bus_exporter.h"
+#include "automation/error_info.h"
 #include "automation/module.h"
 
 namespace vexosrv {
@@ -58,7 +60,13 @@ int RunServer(const ServerOptions& options) {
   // one leaves a normal start.
   automation::Ref<automation::IDispatch> kept;
   if (options.service && automation::Succeeded(factory.CreateObject("Application", &kept))) {
-    if (auto* app = dynamic_cast<IApplication*>(kept.get())) app->Init();
+    auto* app = dynamic_cast<IApplication*>(kept.get());
+    if (const automation::Status status = app != nullptr ? app->Init() : automation::E_NOINTERFACE;
+        automation::Failed(status)) {
+      // The server still serves; a client's Init tries again.
+      std::fprintf(stderr, "VexoSrv: the pre-activated Application did not initialise: %s %s\n",
+                   std::string(automation::StatusName(status)).c_str(), automation::TakeErrorInfo().c_str());
+    }
   }
 
   automation::dbus::ExportedLibrary library = MakeVexoSrvLibrary(factory);

@@ -73,7 +73,8 @@ Status Connection::Attach(std::string_view progid, Ref<RemoteObject>* out,
   if (description != nullptr) *description = reply.description;
   if (reply.status != S_OK) return reply.status;
   Ref<IDispatch> object;
-  if (!reply.values.empty()) reply.values[0].to(&object);
+  // A value that is no object leaves `object` null, which is refused below.
+  if (!reply.values.empty()) (void)reply.values[0].to(&object);
   *out = RefCast<RemoteObject>(object);
   if (!*out) {
     if (description != nullptr) *description = "The server handed out no object.";

@@ -73,7 +73,8 @@ std::unique_ptr<EventSink> EventSink::Advise(Ref<RemoteObject> source,
     const DispatchMember* member = events != nullptr ? events->Find(event) : nullptr;
     if (member == nullptr || member->invoke == nullptr || !target) return;
     std::vector<Variant> unused;
-    member->invoke(target.get(), values, unused);
+    // An event has no one to answer; the handler deals with its own failures.
+    (void)member->invoke(target.get(), values, unused);
   };
   return Advise(std::move(source), eventsInterface, std::move(forward), status, description);
 }
@@ -91,6 +92,7 @@ Status EventSink::Unadvise() {
   return result;
 }
 
-EventSink::~EventSink() { Unadvise(); }
+// A server that has gone or refuses leaves nothing to undo.
+EventSink::~EventSink() { (void)Unadvise(); }
 
 }  // namespace automation::client

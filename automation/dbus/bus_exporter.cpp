@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::string_view kConnectionPoint = IConnectionPoint::kInterfaceName;
 
+// A status as the first value of every reply: D-Bus type i.
+QVariant WireStatus(Status status) { return QVariant::fromValue<int>(status); }
+
 QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -141,22 +144,22 @@ QDBusMessage BusExporter::ClassFactoryCall(const QDBusMessage& call) {
     }
     const QString description = QString::fromStdString(TakeErrorInfo());
     const QDBusObjectPath path = Failed(status) ? QDBusObjectPath("/") : HandOut(object.get(), client);
-    return call.createReply({status, description, QVariant::fromValue(path)});
+    return call.createReply({WireStatus(status), description, QVariant::fromValue(path)});
   }
   const std::string& path = argument;
   const std::string who = client.toStdString();
   if (entry->wireName == "AddRef") {
     if (!objects_.AddRef(path, who)) {
-      return call.createReply({E_INVALIDARG, QStringLiteral("No object at %1").arg(Q(path))});
+      return call.createReply({WireStatus(E_INVALIDARG), QStringLiteral("No object at %1").arg(Q(path))});
     }
     WatchClient(client);
-    return call.createReply({S_OK, QString()});
+    return call.createReply({WireStatus(S_OK), QString()});
   }
   if (!objects_.Release(path, who)) {
     return call.createReply(
-        {E_INVALIDARG, QStringLiteral("The caller holds no reference to %1").arg(Q(path))});
+        {WireStatus(E_INVALIDARG), QStringLiteral("The caller holds no reference to %1").arg(Q(path))});
   }
-  return call.createReply({S_OK, QString()});
+  return call.createReply({WireStatus(S_OK), QString()});
 }
 
 QDBusMessage BusExporter::ObjectCall(const QDBusMessage& call, IDispatch* target) {
@@ -212,7 +215,7 @@ QDBusMessage BusExporter::ObjectCall(const QDBusMessage& call, IDispatch* target
   std::vector<Variant> out;
   ClearErrorInfo();
   const Status status = member->invoke(object.get(), in, out);
-  QVariantList replyArgs{status, QString::fromStdString(TakeErrorInfo())};
+  QVariantList replyArgs{WireStatus(status), QString::fromStdString(TakeErrorInfo())};
   size_t index = 0;
   for (const ArgInfo& arg : member->args) {
     if (!arg.out) continue;
@@ -264,18 +267,19 @@ QDBusMessage BusExporter::ConnectionPointCall(const QDBusMessage& call, IDispatc
     } else {
       cookie = 0;
     }
-    return call.createReply({status, description, wire::ToQVariant(member->args[0].type, Variant(cookie))});
+    return call.createReply(
+        {WireStatus(status), description, wire::ToQVariant(member->args[0].type, Variant(cookie))});
   }
   const uint32_t cookie = wire::FromQVariant(member->args[0].type, call.arguments().at(0)).as<uint32_t>();
   const std::string owner = subscriptions_->OwnerOf(source, cookie);
   // A client ends its own subscriptions only, never another client's.
   if (!owner.empty() && owner != client.toStdString()) {
     return call.createReply(
-        {CONNECT_E_NOCONNECTION, QStringLiteral("Connection %1 belongs to another client").arg(cookie)});
+        {WireStatus(CONNECT_E_NOCONNECTION), QStringLiteral("Connection %1 belongs to another client").arg(cookie)});
   }
   ClearErrorInfo();
   const Status status = source->UnadviseSink(cookie);
-  return call.createReply({status, QString::fromStdString(TakeErrorInfo())});
+  return call.createReply({WireStatus(status), QString::fromStdString(TakeErrorInfo())});
 }
 
 QDBusObjectPath BusExporter::HandOut(IDispatch* object, const QString& client) {
@@ -297,7 +301,8 @@ void BusExporter::ClientLeft(const QString& client) {
   watcher_.removeWatchedService(client);
   const std::string who = client.toStdString();
   for (const Subscriptions::Record& record : subscriptions_->Of(who)) {
-    record.source->UnadviseSink(record.cookie);
+    // The client has gone; a subscription already ended needs nothing more.
+    (void)record.source->UnadviseSink(record.cookie);
   }
   objects_.DropClient(who);
 }

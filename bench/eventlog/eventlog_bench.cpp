@@ -101,7 +101,10 @@ BENCHMARK(BM_LogEventReturnTimestamp);
 // A large ring: the cost must not grow with the size (no per-record clearing or scans).
 void BM_RecordDirectLargeRing(benchmark::State& state) {
   auto log = automation::MakeRef<EventLog>();
-  log->put_logSize(static_cast<int32_t>(state.range(0)));
+  if (automation::Failed(log->put_logSize(static_cast<int32_t>(state.range(0))))) {
+    state.SkipWithError("no ring of that size");
+    return;
+  }
   int32_t i = 0;
   AllocationProbe probe(state);
   for (auto _ : state) {

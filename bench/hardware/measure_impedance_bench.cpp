@@ -62,7 +62,7 @@ struct Server {
     Ref<vexosrv::IPins> pins;
     Ref<vexosrv::IPin> pin;
     if (app->codecs()->Item(0, &codec) == automation::S_OK && codec->get_Pins(&pins) == automation::S_OK) {
-      pins->Item(fc, &pin);
+      if (automation::Failed(pins->Item(fc, &pin))) pin.reset();
     }
     return pin;
   }
@@ -105,7 +105,8 @@ void BM_MeasureImpedance(benchmark::State& state) {
   int32_t ohms = 0;
   for (auto _ : state) {
     server.counter->Reset();
-    pin->MeasureImpedance(&ohms, 0, 1, 0);
+    // A reading that does not come is -1 in `ohms`, drained below; the status says the same.
+    (void)pin->MeasureImpedance(&ohms, 0, 1, 0);
     benchmark::DoNotOptimize(ohms);
     requests += server.counter->requests;
     reads += server.counter->reads;

@@ -6,6 +6,7 @@
 #include "automation/enumerator.h"
 #include "automation/error_info.h"
 #include "tests/automation/test_interfaces.h"
+#include "tests/support/status_assertions.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class Things final : public automation::Collection<IThings, IThing> {};
 
 int32_t IdOf(const Ref<IThing>& thing) {
   int32_t id = -1;
-  thing->get_Id(&id);
+  EXPECT_SUCCEEDED(thing->get_Id(&id));
   return id;
 }
 
@@ -140,14 +141,14 @@ TEST_F(CollectionTest, NewEnumStartsAtTheFirstElement) {
 
   EXPECT_EQ(e->Reset(), S_OK);
   items.clear();
-  e->Next(3, &items);
+  EXPECT_SUCCEEDED(e->Next(3, &items));
   EXPECT_EQ(IdOf(items[0]), 10);
 }
 
 TEST_F(CollectionTest, EnumeratorOutlivesRemovedElements) {
   Ref<automation::IDispatch> any;
   ASSERT_EQ(things_->get__NewEnum(&any), S_OK);
-  while (Ids().size() > 0) things_->Remove(0);
+  while (Ids().size() > 0) EXPECT_SUCCEEDED(things_->Remove(0));
   std::vector<Variant> items;
   auto e = automation::RefCast<automation::IEnumVariant>(any);
   EXPECT_EQ(e->Next(3, &items), S_OK);

@@ -4,6 +4,7 @@
 #include "automation/object.h"
 #include "automation/ref.h"
 #include "tests/automation/test_interfaces.h"
+#include "tests/support/status_assertions.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(RefTest, AssignmentReleasesThePreviousObject) {
   a = MakeRef<Thing>(2);
   EXPECT_EQ(Thing::live, 1);
   int32_t id = 0;
-  a->get_Id(&id);
+  EXPECT_SUCCEEDED(a->get_Id(&id));
   EXPECT_EQ(id, 2);
   Ref<Thing>& alias = a;
   a = alias;  // self-assignment keeps the object

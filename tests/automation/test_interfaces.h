@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "automation/dispatch_object.h"
+#include "automation/member_guard.h"
 #include "automation/object.h"
 #include "automation/ref.h"
 #include "automation/status.h"
@@ -16,7 +17,13 @@ namespace automation_test {
 class IThing : public automation::IDispatch {
  public:
   static constexpr std::string_view kInterfaceName = "IThing";
-  virtual automation::Status get_Id(int32_t* out) = 0;
+  automation::Status get_Id(int32_t* out) {
+    if (out == nullptr) return automation::NullOutArgument(automation::E_POINTER, "Invalid pointer");
+    return automation::Guarded([&] { return do_get_Id(out); });
+  }
+
+ protected:
+  virtual automation::Status do_get_Id(int32_t* out) = 0;
 };
 
 class IOther : public automation::IDispatch {
@@ -27,11 +34,31 @@ class IOther : public automation::IDispatch {
 class IThings : public automation::IDispatch {
  public:
   static constexpr std::string_view kInterfaceName = "IThings";
-  virtual automation::Status Item(int32_t Index, automation::Ref<IThing>* result) = 0;
-  virtual automation::Status Add(IThing* item) = 0;
-  virtual automation::Status get_Count(int32_t* value) = 0;
-  virtual automation::Status Remove(int32_t Index) = 0;
-  virtual automation::Status get__NewEnum(automation::Ref<automation::IDispatch>* value) = 0;
+  automation::Status Item(int32_t Index, automation::Ref<IThing>* result) {
+    if (result == nullptr) return automation::NullOutArgument(automation::E_POINTER, "Invalid pointer");
+    return automation::Guarded([&] { return do_Item(Index, result); });
+  }
+  automation::Status Add(IThing* item) {
+    return automation::Guarded([&] { return do_Add(item); });
+  }
+  automation::Status get_Count(int32_t* value) {
+    if (value == nullptr) return automation::NullOutArgument(automation::E_POINTER, "Invalid pointer");
+    return automation::Guarded([&] { return do_get_Count(value); });
+  }
+  automation::Status Remove(int32_t Index) {
+    return automation::Guarded([&] { return do_Remove(Index); });
+  }
+  automation::Status get__NewEnum(automation::Ref<automation::IDispatch>* value) {
+    if (value == nullptr) return automation::NullOutArgument(automation::E_POINTER, "Invalid pointer");
+    return automation::Guarded([&] { return do_get__NewEnum(value); });
+  }
+
+ protected:
+  virtual automation::Status do_Item(int32_t Index, automation::Ref<IThing>* result) = 0;
+  virtual automation::Status do_Add(IThing* item) = 0;
+  virtual automation::Status do_get_Count(int32_t* value) = 0;
+  virtual automation::Status do_Remove(int32_t Index) = 0;
+  virtual automation::Status do_get__NewEnum(automation::Ref<automation::IDispatch>* value) = 0;
 };
 
 // Counts live instances so tests can see when the last reference frees one.
@@ -39,7 +66,7 @@ class Thing final : public automation::Object<IThing> {
  public:
   explicit Thing(int32_t id) : id_(id) { ++live; }
   ~Thing() override { --live; }
-  automation::Status get_Id(int32_t* out) override {
+  automation::Status do_get_Id(int32_t* out) override {
     *out = id_;
     return automation::S_OK;
   }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,65 +33,85 @@ using automation::Variant;
 
 class Widget final : public automation::Object<sample::IWidget> {
  public:
-  Status get_Color(sample::Shade* value) override {
+  Status do_get_Color(sample::Shade* value) override {
     *value = color_;
     return S_OK;
   }
-  Status put_Color(sample::Shade value) override {
+  Status do_put_Color(sample::Shade value) override {
     color_ = value;
     return S_OK;
   }
-  Status get_Name(std::string* value) override {
+  Status do_get_Name(std::string* value) override {
     *value = name_;
     return S_OK;
   }
-  Status put_Name(const std::string& value) override {
+  Status do_put_Name(const std::string& value) override {
     name_ = value;
     return S_OK;
   }
-  Status Resize(int16_t width, float scale, double* result) override {
+  Status do_Resize(int16_t width, float scale, double* result) override {
     *result = 123.0;  // written before failing: the table must not pass it on
     if (width <= 0) return automation::Error(E_INVALIDARG, "width must be positive");
     *result = width * static_cast<double>(scale);
     return S_OK;
   }
-  Status GetBounds(int32_t* left, uint32_t* right, std::string* label) override {
+  Status do_GetBounds(int32_t* left, uint32_t* right, std::string* label) override {
     *left = -5;
     *right = 7;
     *label = "bounds";
     return failBounds_ ? automation::E_FAIL : S_FALSE;
   }
-  Status get_Level(int16_t channel, int32_t* value) override {
+  Status do_get_Level(int16_t channel, int32_t* value) override {
     *value = 77;
     if (channel < 0 || channel > 1) return E_INVALIDARG;
     *value = levels_[channel];
     return S_OK;
   }
-  Status put_Level(int16_t channel, int32_t value) override {
+  Status do_put_Level(int16_t channel, int32_t value) override {
     if (channel < 0 || channel > 1) return E_INVALIDARG;
     levels_[channel] = value;
     return S_OK;
   }
-  Status get_Parent(Ref<sample::IWidget>* value) override {
+  Status do_get_Parent(Ref<sample::IWidget>* value) override {
     *value = parent_;
     return parent_ ? S_OK : E_INVALIDARG;
   }
-  Status Attach(sample::IWidget* other, automation::IDispatch* anything) override {
+  Status do_Attach(sample::IWidget* other, automation::IDispatch* anything) override {
     parent_ = other;
     attachedAnything_ = anything;
     return S_OK;
   }
-  Status Poke() override {
+  Status do_Poke() override {
     ++pokes_;
     return S_OK;
   }
-  Status Walk(Ref<automation::IEnumVariant>* walker) override {
+  Status do_Walk(Ref<automation::IEnumVariant>* walker) override {
     *walker = MakeRef<automation::Enumerator>(std::vector<Variant>{Variant(Ref<automation::IDispatch>(this))});
     return S_OK;
+  }
+  Status do_get_Hint(std::string* value) override {
+    ++implementationCalls_;
+    *value = "turn left";
+    return S_OK;
+  }
+  Status do_get_Quiet(int32_t* value) override {
+    ++implementationCalls_;
+    *value = 1;
+    return S_OK;
+  }
+  Status do_Break(int32_t how) override {
+    ++implementationCalls_;
+    switch (how) {
+      case 1: throw std::runtime_error("the valve is stuck");
+      case 2: throw std::bad_alloc();
+      case 3: throw 42;
+      default: return S_OK;
+    }
   }
 
   bool failBounds_ = false;
   int pokes_ = 0;
+  int implementationCalls_ = 0;
   Ref<sample::IWidget> parent_;
   Ref<automation::IDispatch> attachedAnything_;
 
@@ -120,6 +143,48 @@ class SampleDispatchTest : public ::testing::Test {
   Ref<Widget> widget_ = MakeRef<Widget>();
   std::vector<Variant> out_;
 };
+
+// What every generated member does before and around its implementation: a null
+// out location is answered without calling it, and nothing it throws escapes.
+TEST_F(SampleDispatchTest, NullOutLocationsAndEscapingExceptionsBecomeStatuses) {
+  int32_t number = 0;
+  std::string text;
+  struct Case {
+    const char* what;
+    std::function<Status(sample::IWidget&)> call;
+    Status status;
+    const char* description;
+    int implementationCalls;
+  };
+  const Case cases[] = {
+      {"a getter's null location", [](sample::IWidget& w) { return w.get_Color(nullptr); }, automation::E_POINTER,
+       "Invalid pointer", 0},
+      {"one of several out locations", [&](sample::IWidget& w) { return w.GetBounds(&number, nullptr, &text); },
+       automation::E_POINTER, "Invalid pointer", 0},
+      {"a member with its own text", [](sample::IWidget& w) { return w.get_Hint(nullptr); }, automation::E_POINTER,
+       "No place for the hint", 0},
+      {"a member where null is success", [](sample::IWidget& w) { return w.get_Quiet(nullptr); }, S_OK, "", 0},
+      {"with a location it runs", [&](sample::IWidget& w) { return w.get_Quiet(&number); }, S_OK, "", 1},
+      {"an exception", [](sample::IWidget& w) { return w.Break(1); }, automation::DISP_E_EXCEPTION,
+       "the valve is stuck", 1},
+      {"no memory", [](sample::IWidget& w) { return w.Break(2); }, automation::E_OUTOFMEMORY,
+       "Not enough memory resources are available to complete this operation.", 1},
+      {"something not an exception", [](sample::IWidget& w) { return w.Break(3); }, automation::DISP_E_EXCEPTION,
+       "An object failed with an unknown exception.", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    widget_->implementationCalls_ = 0;
+    automation::ClearErrorInfo();
+    EXPECT_EQ(c.call(*widget_), c.status);
+    EXPECT_EQ(automation::TakeErrorInfo(), c.description);
+    EXPECT_EQ(widget_->implementationCalls_, c.implementationCalls);
+  }
+  automation::ClearErrorInfo();
+  EXPECT_EQ(CallWidget("Break", {Variant(1)}), automation::DISP_E_EXCEPTION) << "through the dispatch table too";
+  EXPECT_EQ(automation::TakeErrorInfo(), "the valve is stuck");
+  EXPECT_EQ(CallWidget("Poke", {}), S_OK) << "and the object goes on serving";
+}
 
 TEST_F(SampleDispatchTest, CallsDecodeArgumentsAndReturnOutValues) {
   struct Case {

@@ -157,6 +157,11 @@ class _Checker:
                     next_id += 1
             if m.kind in ("get", "put"):
                 property_ids.setdefault(m.name, m.dispid)
+            # Every library's C++ knows the runtime's E_POINTER, declared or imported or not.
+            if (m.null_status != "E_POINTER" and any(a.out for a in m.all_args())
+                    and self.lib.find_status(m.null_status) is None):
+                self.error(m.where, f"unknown status '{m.null_status}' for a null out-argument of "
+                           f"{m.name}")
         self.check_unique(interface.members, lambda m: m.wire_name, interface.name)
 
     def check_classes(self):

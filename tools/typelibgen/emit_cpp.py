@@ -89,9 +89,10 @@ def status_header(lib, ns):
     """The library's own status codes as constants, and their table of names and texts.
     Statuses of imported libraries stay in those libraries' headers."""
     out = [banner(lib), "#pragma once\n\n#include <array>\n#include <cstdint>\n\n"
-           "#include \"automation/status_entry.h\"\n\n", f"namespace {ns} {{\n\n"]
+           "#include \"automation/status_entry.h\"\n#include \"automation/status_type.h\"\n\n",
+           f"namespace {ns} {{\n\n"]
     for s in lib.statuses:
-        out.append(f"inline constexpr int32_t {s.name} = {status_literal(s.value)};\n")
+        out.append(f"inline constexpr automation::Status {s.name} = {status_literal(s.value)};\n")
     out.append(f"\ninline constexpr std::array<automation::StatusEntry, {len(lib.statuses)}> "
                "kStatusTable{{\n")
     for s in lib.statuses:
@@ -106,9 +107,43 @@ def status_header(lib, ns):
     return "".join(out)
 
 
+def _c_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def _qualified_status(lib, name):
+    status = lib.find_status(name)
+    owner = next((l for l in [lib] + lib.imports if status in l.statuses), lib)
+    return f"{owner.namespace or owner.name.lower()}::{name}"
+
+
+def _public_member(lib, m):
+    """The member callers use: it answers a null out-argument itself, then calls the
+    implementation's hook so that no exception escapes."""
+    named = member_args(m)
+    params = ", ".join(f"{param_type(a.type, a.out)} {n}" for n, a in named)
+    outs = [n for n, a in named if a.out]
+    lines = [f"  // slot {m.slot}, id {m.dispid}\n"
+             f"  automation::Status {m.wire_name}({params}) {{\n"]
+    if outs:
+        status = lib.find_status(m.null_status)
+        text = m.null_text if m.null_text is not None else status.text if status else ""
+        test = " || ".join(f"{n} == nullptr" for n in outs)
+        if status is not None and status.value == 0:
+            answer = "automation::S_OK"
+        else:
+            name = _qualified_status(lib, m.null_status) if status else f"automation::{m.null_status}"
+            answer = f"automation::NullOutArgument({name}, {_c_string(text)})"
+        lines.append(f"    if ({test}) return {answer};\n")
+    call = ", ".join(n for n, _ in named)
+    lines.append(f"    return automation::Guarded([&] {{ return {m.hook_name}({call}); }});\n  }}\n")
+    return "".join(lines)
+
+
 def interfaces_header(lib, ns):
     out = [banner(lib), "#pragma once\n\n#include <cstdint>\n#include <string>\n"
            "#include <string_view>\n\n#include \"automation/dispatch_object.h\"\n"
+           "#include \"automation/member_guard.h\"\n"
            "#include \"automation/ref.h\"\n#include \"automation/status.h\"\n"]
     for header in sorted({i.header for i in lib.interfaces if i.header}):
         out.append(f"#include \"{header}\"\n")
@@ -131,15 +166,18 @@ def interfaces_header(lib, ns):
         if i.external or i.transport:
             continue
         what = f"collection of {i.collection_of}" if i.collection_of else "interface"
-        out.append(f"\n// {what}, declared at {i.where}\n"
-                   f"class {i.name} : public automation::IDispatch {{\n public:\n"
-                   f"  static constexpr std::string_view kInterfaceName = \"{i.name}\";\n")
+        out.append(f"\n// {what}, declared at {i.where}. Callers use the public members;"
+                   f"\n// an implementation overrides the do_ members, which get no null out-argument."
+                   f"\nclass {i.name} : public automation::IDispatch {{\n public:\n"
+                   f"  static constexpr std::string_view kInterfaceName = \"{i.name}\";\n\n")
+        for m in i.members:
+            out.append(_public_member(lib, m))
+        out.append("\n protected:\n"
+                   f"  ~{i.name}() override = default;\n\n")
         for m in i.members:
             params = ", ".join(f"{param_type(a.type, a.out)} {n}" for n, a in member_args(m))
-            out.append(f"  // slot {m.slot}, id {m.dispid}\n"
-                       f"  virtual automation::Status {m.wire_name}({params}) = 0;\n")
-        out.append("\n protected:\n"
-                   f"  ~{i.name}() override = default;\n}};\n")
+            out.append(f"  virtual automation::Status {m.hook_name}({params}) = 0;\n")
+        out.append("};\n")
     for ev in lib.events:
         out.append(f"\n// events, declared at {ev.where}; subscribers implement it\n"
                    f"class {ev.name} : public automation::IDispatch {{\n public:\n"
@@ -314,10 +352,10 @@ def defaults_header(lib, ns):
     for i in lib.interfaces:
         if i.external or i.transport:
             continue
-        out.append(f"\nclass {i.name}Defaults : public {i.name} {{\n public:\n")
+        out.append(f"\nclass {i.name}Defaults : public {i.name} {{\n protected:\n")
         for m in i.members:
             params = ", ".join(f"{param_type(a.type, a.out)}" for _, a in member_args(m))
-            out.append(f"  automation::Status {m.wire_name}({params}) override "
+            out.append(f"  automation::Status {m.hook_name}({params}) override "
                        "{ return automation::E_NOTIMPL; }\n")
         out.append("};\n")
     out.append(f"\n}}  // namespace {ns}\n")

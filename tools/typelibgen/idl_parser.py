@@ -337,7 +337,7 @@ class Parser:
         name = line.name("a member name")
         args = line.arg_list(allow_out=(kind == "method")) if line.peek()[1] == "(" else []
         result = line.type_ref() if line.accept(":") else None
-        values, _ = line.attributes({"id", "name"})
+        values, _ = line.attributes({"id", "name", "nullout", "nulltext"})
         if "name" in values:
             if not _IDENT.match(values["name"]):
                 raise IdlError(line.where, f"'{values['name']}' is not a valid name")
@@ -346,6 +346,15 @@ class Parser:
         if "id" in values:
             m.dispid = parse_int32(values["id"], line.where, "id")
             m.explicit_id = True
+        if "nullout" in values:
+            m.null_status = values["nullout"]
+        if "nulltext" in values:
+            text = values["nulltext"]
+            if not (len(text) >= 2 and text[0] == text[-1] == '"'):
+                raise IdlError(line.where, "nulltext takes a quoted text")
+            m.null_text = text[1:-1]
+        if ("nullout" in values or "nulltext" in values) and not any(a.out for a in m.all_args()):
+            raise IdlError(line.where, f"{m.name} has no out-argument for nullout= or nulltext=")
         interface.members.append(m)
 
     def _event(self, events, line):

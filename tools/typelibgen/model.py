@@ -70,6 +70,16 @@ class Member:
     where: Where
     dispid: Optional[int] = None
     explicit_id: bool = False
+    # What a null out-argument gets: a status name (E_POINTER unless `nullout=` says
+    # otherwise) and its description (`nulltext=`, else the status's own text).
+    null_status: str = "E_POINTER"
+    null_text: Optional[str] = None
+
+    @property
+    def hook_name(self):
+        """The protected member an implementation overrides; the public member of the
+        same wire name checks the arguments and calls it."""
+        return "do_" + self.wire_name
 
     @property
     def wire_name(self):
@@ -173,6 +183,13 @@ class Library:
     interfaces: List[Interface] = field(default_factory=list)
     events: List[Events] = field(default_factory=list)
     classes: List[ClassDef] = field(default_factory=list)
+
+    def all_statuses(self):
+        """The library's statuses, then those of every library it imports."""
+        return list(self.statuses) + [s for lib in self.imports for s in lib.all_statuses()]
+
+    def find_status(self, name):
+        return next((s for s in self.all_statuses() if s.name == name), None)
 
     def imported_interfaces(self):
         """The interfaces of every imported library, in import order."""

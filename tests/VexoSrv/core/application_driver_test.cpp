@@ -6,6 +6,7 @@
 #include "automation/status.h"
 #include "simulator/codec_ids.h"
 #include "tests/VexoSrv/core/application_test_env.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -45,13 +46,13 @@ TEST_F(ApplicationTest, TickIsIdleBeforeInitAndWhilePollingIsOff) {
   EXPECT_TRUE(recorder_->sent.empty()) << "no driver request before Init";
   ASSERT_EQ(app->Init(), S_OK);
   Subscribe(*app);
-  app->put_PollingPeriod(0);
+  EXPECT_SUCCEEDED(app->put_PollingPeriod(0));
   simulated_->Stop();
   const size_t before = recorder_->sent.size();
   app->Tick();
   EXPECT_EQ(recorder_->sent.size(), before);
   EXPECT_TRUE(sink_->events.empty());
-  app->put_PollingPeriod(100);
+  EXPECT_SUCCEEDED(app->put_PollingPeriod(100));
   app->Tick();
   EXPECT_EQ(sink_->events, std::vector<std::string>{"Terminated 1"});
 }

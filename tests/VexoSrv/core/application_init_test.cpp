@@ -9,6 +9,7 @@
 #include "automation/error_info.h"
 #include "automation/status.h"
 #include "tests/VexoSrv/core/application_test_env.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -21,10 +22,10 @@ TEST_F(ApplicationTest, InitLoadsTheBoardsSettingsAndReportsTheBuildNumber) {
   UseBoard({});
   auto app = MakeApp();
   int32_t value = -1;
-  app->get_Version(&value);
+  EXPECT_SUCCEEDED(app->get_Version(&value));
   EXPECT_EQ(value, 0);
   ASSERT_EQ(app->Init(), S_OK);
-  app->get_Version(&value);
+  EXPECT_SUCCEEDED(app->get_Version(&value));
   EXPECT_NE(value, 0);
 
   struct Case {
@@ -95,17 +96,17 @@ TEST_F(ApplicationTest, CodecCountFollowsTheDriverAndDockSupport) {
     ASSERT_EQ(app->Init(), S_OK);
     int32_t count = 0;
     Ref<ICodecs> codecs;
-    app->get_Codecs(&codecs);
-    codecs->get_Count(&count);
+    EXPECT_SUCCEEDED(app->get_Codecs(&codecs));
+    EXPECT_SUCCEEDED(codecs->get_Count(&count));
     EXPECT_EQ(count, static_cast<int32_t>(c.codecs));
     if (c.codecs > 1) {
       Ref<ICodec> second;
       ASSERT_EQ(codecs->Item(1, &second), S_OK);
       Disconnects disc{};
-      second->get_Disconnected(&disc);
+      EXPECT_SUCCEEDED(second->get_Disconnected(&disc));
       EXPECT_EQ(disc != discNormal, c.secondDisconnected);
       int16_t index = -1;
-      second->get_CodecIndex(&index);
+      EXPECT_SUCCEEDED(second->get_CodecIndex(&index));
       EXPECT_EQ(index, 1);
     }
     EXPECT_EQ(app->dockPresent(), c.dockPresent);
@@ -151,13 +152,13 @@ TEST_F(ApplicationTest, EachFailingChildEndsInitWithItsOwnText) {
     EXPECT_EQ(app->Init(), DISP_E_EXCEPTION) << step;
     EXPECT_EQ(automation::TakeErrorInfo(), texts[step]);
     int32_t version = -1;
-    app->get_Version(&version);
+    EXPECT_SUCCEEDED(app->get_Version(&version));
     EXPECT_EQ(version, 0) << "not initialised";
     EXPECT_EQ(app->codecs() != nullptr, step > 0) << "children made before the failure stay";
 
     factory->Heal();
     EXPECT_EQ(app->Init(), S_OK) << "a later Init runs from the start";
-    app->get_Version(&version);
+    EXPECT_SUCCEEDED(app->get_Version(&version));
     EXPECT_NE(version, 0);
   }
 }

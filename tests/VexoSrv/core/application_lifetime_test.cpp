@@ -3,6 +3,7 @@
 
 #include "automation/status.h"
 #include "tests/VexoSrv/core/application_test_env.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -15,13 +16,13 @@ TEST_F(ApplicationTest, FinalReleaseStopsTheTimerSavesAndDetachesItsContext) {
   const std::shared_ptr<EngineContext> context = app->context();
   EXPECT_EQ(context->application(), app.get());
   ASSERT_EQ(app->Init(), S_OK);
-  app->put_PollingPeriod(5000);
-  app->put_PollingPeriodDuringSense(7);
-  app->put_JackSenseMode(9);
-  app->put_DigitalModel(0);
-  app->put_DockSupport(dockBios);
-  app->put_AlternateDeviceEnable(static_cast<JackSenseBitmaps>(12));
-  app->put_bExternalCenterLfeSwap(1);
+  EXPECT_SUCCEEDED(app->put_PollingPeriod(5000));
+  EXPECT_SUCCEEDED(app->put_PollingPeriodDuringSense(7));
+  EXPECT_SUCCEEDED(app->put_JackSenseMode(9));
+  EXPECT_SUCCEEDED(app->put_DigitalModel(0));
+  EXPECT_SUCCEEDED(app->put_DockSupport(dockBios));
+  EXPECT_SUCCEEDED(app->put_AlternateDeviceEnable(static_cast<JackSenseBitmaps>(12)));
+  EXPECT_SUCCEEDED(app->put_bExternalCenterLfeSwap(1));
   timer_.periods.clear();
   app.reset();
 
@@ -40,7 +41,7 @@ TEST_F(ApplicationTest, FinalReleaseStopsTheTimerSavesAndDetachesItsContext) {
   auto next = MakeApp();
   ASSERT_EQ(next->Init(), S_OK);
   int32_t value = 0;
-  next->get_PollingPeriod(&value);
+  EXPECT_SUCCEEDED(next->get_PollingPeriod(&value));
   EXPECT_EQ(value, 5000) << "the next server starts from the saved settings";
 }
 
@@ -48,7 +49,7 @@ TEST_F(ApplicationTest, NothingIsSavedWithoutADriver) {
   UseBoard({"default", false, true});
   auto app = MakeApp();
   ASSERT_EQ(app->Init(), S_OK);
-  app->put_PollingPeriod(4000);
+  EXPECT_SUCCEEDED(app->put_PollingPeriod(4000));
   app.reset();
   EXPECT_EQ(UserValue("PollingPeriod"), -999);
 }
@@ -76,11 +77,11 @@ TEST_F(ApplicationTest, RestoreDefaultsDropsTheUserTreeAndReloadsTheMachineValue
   auto app = InitApp();
   ASSERT_EQ(store_->SetValue(kRegUser, "JackSense2", "Mode", 4, 5, 4), 0);
   ASSERT_EQ(store_->SetValue(kRegUser, "JackSense2\\Jack1", "PinConfiguration", 4, 3, 4), 0);
-  app->LoadSettingsFromRegistry(kRegUserThenHKLM);
-  app->put_PollingPeriod(1000);
-  app->put_DigitalModel(0);
+  EXPECT_SUCCEEDED(app->LoadSettingsFromRegistry(kRegUserThenHKLM));
+  EXPECT_SUCCEEDED(app->put_PollingPeriod(1000));
+  EXPECT_SUCCEEDED(app->put_DigitalModel(0));
   int32_t value = 0;
-  app->get_JackSenseMode(&value);
+  EXPECT_SUCCEEDED(app->get_JackSenseMode(&value));
   ASSERT_EQ(value, 5);
 
   EXPECT_EQ(app->RestoreDefaults(), S_OK);
@@ -91,7 +92,7 @@ TEST_F(ApplicationTest, RestoreDefaultsDropsTheUserTreeAndReloadsTheMachineValue
                {&Application::get_PollingPeriod, 333},
                {&Application::get_DigitalModel, 1}};
   for (const Case& c : cases) {
-    ((*app).*c.get)(&value);
+    EXPECT_SUCCEEDED(((*app).*c.get)(&value));
     EXPECT_EQ(value, c.expected);
   }
   EXPECT_EQ(UserValue("Mode"), -999);

@@ -5,6 +5,7 @@
 #include "automation/error_info.h"
 #include "automation/status.h"
 #include "tests/VexoSrv/core/application_test_env.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(ApplicationTest, SpkrSetupIDsAreBoundedByTheCountAndTheTable) {
   for (const Case& c : cases) {
     ASSERT_EQ(store_->SetValue(kRegUser, "JackSense2", "NumSpkrSetups", 4, c.count, 4), 0);
     ASSERT_EQ(store_->SetValue(kRegUser, "JackSense2", "SpkrSetup3", 4, 9, 4), 0);
-    app->LoadSettingsFromRegistry(kRegUserThenHKLM);
+    EXPECT_SUCCEEDED(app->LoadSettingsFromRegistry(kRegUserThenHKLM));
     int32_t value = 0;
     EXPECT_EQ(app->get_SpkrSetupIDs(c.index, &value), c.status) << c.count << "/" << c.index;
     if (c.status == S_OK) {
@@ -64,7 +65,7 @@ TEST_F(ApplicationTest, SpkrSetupIDsAreBoundedByTheCountAndTheTable) {
   }
   int32_t count = 0;
   ASSERT_EQ(store_->SetValue(kRegUser, "JackSense2", "NumSpkrSetups", 4, 7, 4), 0);
-  app->LoadSettingsFromRegistry(kRegUser);
+  EXPECT_SUCCEEDED(app->LoadSettingsFromRegistry(kRegUser));
   EXPECT_EQ(app->get_NumSpkrSetups(&count), S_OK);
   EXPECT_EQ(count, 4) << "more than four setups load as four";
 }
@@ -94,11 +95,11 @@ TEST_F(ApplicationTest, BooleanPropertiesStoreNonZeroAsOne) {
   } cases[] = {{5, 1}, {0, 0}, {-3, 1}, {1, 1}};
   for (const Case& c : cases) {
     int32_t value = -1;
-    app->put_DigitalModel(c.put);
-    app->get_DigitalModel(&value);
+    EXPECT_SUCCEEDED(app->put_DigitalModel(c.put));
+    EXPECT_SUCCEEDED(app->get_DigitalModel(&value));
     EXPECT_EQ(value, c.readBack);
-    app->put_JacksNotConfigurable(c.put);
-    app->get_JacksNotConfigurable(&value);
+    EXPECT_SUCCEEDED(app->put_JacksNotConfigurable(c.put));
+    EXPECT_SUCCEEDED(app->get_JacksNotConfigurable(&value));
     EXPECT_EQ(value, c.readBack);
   }
 }
@@ -120,7 +121,7 @@ TEST_F(ApplicationTest, FlagGettersAnswerSFalseWhileOff) {
 
 class RecordingPolicyMgr final : public PolicyMgr {
  public:
-  automation::Status Trigger(ePolicyTriggers trigger, int32_t first, int32_t second) override {
+  automation::Status do_Trigger(ePolicyTriggers trigger, int32_t first, int32_t second) override {
     triggers.push_back({trigger, first, second});
     return S_OK;
   }
@@ -159,21 +160,21 @@ TEST_F(ApplicationTest, ConfigurationModeSavesAndRestoresTheFlagsAndTellsThePoli
   ASSERT_EQ(app->Init(), S_OK);
   auto& triggers = factory->manager->triggers;
   triggers.clear();
-  app->put_bAutoConfig(1);
-  app->put_bNotify(5);
+  EXPECT_SUCCEEDED(app->put_bAutoConfig(1));
+  EXPECT_SUCCEEDED(app->put_bNotify(5));
 
   EXPECT_EQ(app->put_bConfigurationMode(1), S_OK);
   EXPECT_EQ(app->put_bConfigurationMode(1), S_OK);  // the same value again changes nothing
   int32_t autoConfig = -1, notify = -1, mode = -1;
   EXPECT_EQ(app->get_bConfigurationMode(&mode), S_OK);
   EXPECT_EQ(app->get_bAutoConfig(&autoConfig), S_FALSE);
-  app->get_bNotify(&notify);
+  EXPECT_SUCCEEDED(app->get_bNotify(&notify));
   EXPECT_EQ(autoConfig, 0);
   EXPECT_EQ(notify, 0);
 
   EXPECT_EQ(app->put_bConfigurationMode(0), S_OK);
-  app->get_bAutoConfig(&autoConfig);
-  app->get_bNotify(&notify);
+  EXPECT_SUCCEEDED(app->get_bAutoConfig(&autoConfig));
+  EXPECT_SUCCEEDED(app->get_bNotify(&notify));
   EXPECT_EQ(autoConfig, 1);
   EXPECT_EQ(notify, 5);
   using Call = RecordingPolicyMgr::Call;
@@ -213,18 +214,18 @@ TEST_F(ApplicationTest, SpeakerConfigMapsEveryCodeAndRefusesTwoPointOne) {
     EXPECT_EQ(app->get_SpeakerConfig(&value), S_OK);
     EXPECT_EQ(value, config);
   }
-  app->put_SpeakerConfig(kSpkrCfgStereoNarrow);
+  EXPECT_SUCCEEDED(app->put_SpeakerConfig(kSpkrCfgStereoNarrow));
   EXPECT_EQ(app->platformSpeakerConfig(), 4u | (10u << 16));
   for (int32_t refused : {int32_t{kSpkrCfg2Point1}, int32_t{kSpkrCfgUnknown}, 9}) {
     EXPECT_EQ(app->put_SpeakerConfig(refused), E_INVALIDARG) << refused;
   }
   int32_t value = -2;
-  app->get_SpeakerConfig(&value);
+  EXPECT_SUCCEEDED(app->get_SpeakerConfig(&value));
   EXPECT_EQ(value, kSpkrCfgStereoNarrow) << "a refused value changes nothing";
 
   app.reset();
   auto again = MakeApp();
-  again->get_SpeakerConfig(&value);
+  EXPECT_SUCCEEDED(again->get_SpeakerConfig(&value));
   EXPECT_EQ(value, kSpkrCfgStereoNarrow) << "the setting outlives the server process";
 }
 
@@ -260,8 +261,8 @@ TEST_F(ApplicationTest, TraceFlagsKeepSixteenBitsAndDriveTheFilter) {
   traceEnables flags{};
   EXPECT_EQ(app->get_TraceFlags(&flags), S_OK);
   EXPECT_EQ(flags, kTraceATL + kTraceApps);
-  app->put_TraceFlags(static_cast<traceEnables>(0x12345));
-  app->get_TraceFlags(&flags);
+  EXPECT_SUCCEEDED(app->put_TraceFlags(static_cast<traceEnables>(0x12345)));
+  EXPECT_SUCCEEDED(app->get_TraceFlags(&flags));
   EXPECT_EQ(flags, 0x2345);
   EXPECT_EQ(app->traceFilter().flags(), 0x2345);
 }

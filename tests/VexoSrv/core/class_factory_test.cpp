@@ -13,6 +13,7 @@
 #include "automation/module.h"
 #include "automation/status.h"
 #include "tests/settings/settings_sandbox.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(ClassFactoryTest, ApplicationIsSharedWhileItLives) {
   ASSERT_TRUE(app);
   ASSERT_EQ(app->put_PollingPeriod(1234), automation::S_OK);
   int32_t period = 0;
-  automation::RefCast<IApplication>(second)->get_PollingPeriod(&period);
+  EXPECT_SUCCEEDED(automation::RefCast<IApplication>(second)->get_PollingPeriod(&period));
   EXPECT_EQ(period, 1234) << "set by one client, read by the other";
 
   ASSERT_EQ(factory_.CreateObject("VexoSrv.Jack", &other1), automation::S_OK);
@@ -83,7 +84,7 @@ TEST_F(ClassFactoryTest, ApplicationIsSharedWhileItLives) {
   Ref<IDispatch> fresh;
   ASSERT_EQ(factory_.CreateObject("VexoSrv.Application", &fresh), automation::S_OK);
   period = 0;
-  automation::RefCast<IApplication>(fresh)->get_PollingPeriod(&period);
+  EXPECT_SUCCEEDED(automation::RefCast<IApplication>(fresh)->get_PollingPeriod(&period));
   EXPECT_EQ(period, Application::kDefaultPollingPeriod) << "a later client gets a new Application";
 }
 

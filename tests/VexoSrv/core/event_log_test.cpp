@@ -19,6 +19,7 @@
 #include "automation/status.h"
 #include "automation/variant.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv {
 namespace {
@@ -176,10 +177,10 @@ TEST_F(EventLogTest, CountersExistOnlyForIdentifiersZeroTo365) {
     int32_t expectedCount;
   };
   for (int i = 0; i < 3; ++i) {
-    log->LogEvent(static_cast<LogID>(0), 0, 0, 0, 0);
-    log->LogEvent(static_cast<LogID>(365), 0, 0, 0, 0);
-    log->LogEvent(static_cast<LogID>(366), 0, 0, 0, 0);
-    log->LogEvent(static_cast<LogID>(-1), 0, 0, 0, 0);
+    EXPECT_SUCCEEDED(log->LogEvent(static_cast<LogID>(0), 0, 0, 0, 0));
+    EXPECT_SUCCEEDED(log->LogEvent(static_cast<LogID>(365), 0, 0, 0, 0));
+    EXPECT_SUCCEEDED(log->LogEvent(static_cast<LogID>(366), 0, 0, 0, 0));
+    EXPECT_SUCCEEDED(log->LogEvent(static_cast<LogID>(-1), 0, 0, 0, 0));
   }
   const Case cases[] = {
       {0, 3}, {365, 3}, {366, 0}, {-1, 0}, {INT32_MIN, 0}, {INT32_MAX, 0}, {1, 0},
@@ -192,10 +193,10 @@ TEST_F(EventLogTest, CountersExistOnlyForIdentifiersZeroTo365) {
 }
 
 TEST_F(EventLogTest, DumpSkipsEmptyIdentifierButKeepsUncountedOnes) {
-  log->LogEvent(static_cast<LogID>(0), 1, 1, 1, 1);
-  log->LogEvent(static_cast<LogID>(366), 2, 2, 2, 2);
-  log->LogEvent(static_cast<LogID>(-5), 3, 3, 3, 3);
-  log->LogEvent(static_cast<LogID>(7), 4, 4, 4, 4);
+  EXPECT_SUCCEEDED(log->LogEvent(static_cast<LogID>(0), 1, 1, 1, 1));
+  EXPECT_SUCCEEDED(log->LogEvent(static_cast<LogID>(366), 2, 2, 2, 2));
+  EXPECT_SUCCEEDED(log->LogEvent(static_cast<LogID>(-5), 3, 3, 3, 3));
+  EXPECT_SUCCEEDED(log->LogEvent(static_cast<LogID>(7), 4, 4, 4, 4));
   EXPECT_EQ(log->total(), 4u);
   EXPECT_EQ(Count(log.get(), 0), 1);
 

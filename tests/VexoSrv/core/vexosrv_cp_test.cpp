@@ -12,6 +12,7 @@
 #include "automation/object.h"
 #include "automation/ref.h"
 #include "automation/status.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv {
 namespace {
@@ -135,11 +136,11 @@ TEST_F(VexoSrvCPTest, SinkThatLeavesDuringDeliveryIsSafeAndOthersStillHearIt) {
   JournalSink* raw = b.get();
   b->onEvent = [&] { EXPECT_EQ(cp->UnadviseSink(cookieB), S_OK); };
   b.reset();  // only the event source holds b now
-  cp->SendTerminated(kDriverTerminated);
+  EXPECT_SUCCEEDED(cp->SendTerminated(kDriverTerminated));
   EXPECT_EQ(journal, (std::vector<std::string>{"a:Terminated 1", "b:Terminated 1", "c:Terminated 1"}));
   (void)raw;
   journal.clear();
-  cp->SendSettingsChanged(0);
+  EXPECT_SUCCEEDED(cp->SendSettingsChanged(0));
   EXPECT_EQ(journal, (std::vector<std::string>{"a:SettingsChanged 0", "c:SettingsChanged 0"}));
 }
 
@@ -152,10 +153,10 @@ TEST_F(VexoSrvCPTest, SingleSubscriberThatAddsAnotherDuringDeliveryKeepsTheLoopS
     added = true;
     Advise(late);  // the list grows from its single entry while it is being walked
   };
-  cp->SendTraceMessage("hi");
+  EXPECT_SUCCEEDED(cp->SendTraceMessage("hi"));
   EXPECT_EQ(journal, (std::vector<std::string>{"a:TraceMessage hi"}));
   journal.clear();
-  cp->SendTraceMessage("again");
+  EXPECT_SUCCEEDED(cp->SendTraceMessage("again"));
   EXPECT_EQ(journal, (std::vector<std::string>{"a:TraceMessage again", "late:TraceMessage again"}));
 }
 

@@ -3,6 +3,7 @@
 #include "VexoSrv/hardware/pins.h"
 #include "automation/object.h"
 #include "tests/VexoSrv/hardware/hardware_test_env.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -26,10 +27,10 @@ TEST_F(ChannelTest, InitStoresItsFields) {
   auto channel = MakeRef<Channel>(app_->context());
   ASSERT_EQ(channel->Init(1, 41, 1, 0), S_OK);
   int16_t index = -1, hw = -1, pin = -1, codec = -1;
-  channel->get_ChannelIndex(&index);
-  channel->get_HwPinNumber(&hw);
-  channel->get_ParentPinIndex(&pin);
-  channel->get_ParentCodecIndex(&codec);
+  EXPECT_SUCCEEDED(channel->get_ChannelIndex(&index));
+  EXPECT_SUCCEEDED(channel->get_HwPinNumber(&hw));
+  EXPECT_SUCCEEDED(channel->get_ParentPinIndex(&pin));
+  EXPECT_SUCCEEDED(channel->get_ParentCodecIndex(&codec));
   EXPECT_EQ(index, 1);
   EXPECT_EQ(hw, 41);
   EXPECT_EQ(pin, 1);

@@ -9,6 +9,7 @@
 #include "automation/dispatch_table.h"
 #include "automation/variant.h"
 #include "tests/VexoSrv/hardware/hardware_test_env.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -90,21 +91,21 @@ TEST_F(CodecTest, InitReadsTheIdentityAndBuildsLinesPerModel) {
     GpioNames mux = gpio0;
     EXPECT_EQ(codec.get_ChipID(&chip), S_OK);
     EXPECT_EQ(chip, c.model);
-    codec.get_MfrID(&mfr);
+    EXPECT_SUCCEEDED(codec.get_MfrID(&mfr));
     EXPECT_EQ(mfr, kBrivanor);
-    codec.get_TypeRevID(&typeRev);
+    EXPECT_SUCCEEDED(codec.get_TypeRevID(&typeRev));
     EXPECT_EQ(static_cast<uint32_t>(typeRev), (static_cast<uint32_t>(c.model) << 16) | c.revision);
-    codec.get_JackSenseSupported(&sense);
+    EXPECT_SUCCEEDED(codec.get_JackSenseSupported(&sense));
     EXPECT_EQ(sense, c.jackSenseSupported);
-    codec.get_SVID(&svid);
+    EXPECT_SUCCEEDED(codec.get_SVID(&svid));
     EXPECT_EQ(svid, 0x1BE4);
-    codec.get_AC97Level(&level);
+    EXPECT_SUCCEEDED(codec.get_AC97Level(&level));
     EXPECT_EQ(level, kRevID23);
-    codec.get_HasSpdifOut(&spdifOut);
-    codec.get_HasSpdifIn(&spdifIn);
-    codec.get_HasQuorantJacks(&quorant);
+    EXPECT_SUCCEEDED(codec.get_HasSpdifOut(&spdifOut));
+    EXPECT_SUCCEEDED(codec.get_HasSpdifIn(&spdifIn));
+    EXPECT_SUCCEEDED(codec.get_HasQuorantJacks(&quorant));
     EXPECT_EQ(spdifOut + spdifIn + quorant, 3);
-    codec.get_GpioMuxIndex(&mux);
+    EXPECT_SUCCEEDED(codec.get_GpioMuxIndex(&mux));
     EXPECT_EQ(mux, gpioUnassociated);
     ASSERT_EQ(codec.gpios()->size(), 7u);
     EXPECT_EQ(codec.pins()->size(), 15u);
@@ -112,9 +113,9 @@ TEST_F(CodecTest, InitReadsTheIdentityAndBuildsLinesPerModel) {
       GpioUnavailable state{};
       int16_t pin = 0;
       GpioNames name{};
-      Line(0, static_cast<GpioNames>(i)).get_Unavailable(&state);
-      Line(0, static_cast<GpioNames>(i)).get_PinNumber(&pin);
-      Line(0, static_cast<GpioNames>(i)).get_Index(&name);
+      EXPECT_SUCCEEDED(Line(0, static_cast<GpioNames>(i)).get_Unavailable(&state));
+      EXPECT_SUCCEEDED(Line(0, static_cast<GpioNames>(i)).get_PinNumber(&pin));
+      EXPECT_SUCCEEDED(Line(0, static_cast<GpioNames>(i)).get_Index(&name));
       EXPECT_EQ(state, c.lines[i]) << "line " << i;
       EXPECT_EQ(pin, c.pinNumbers[i]) << "line " << i;
       EXPECT_EQ(name, static_cast<GpioNames>(i));
@@ -128,7 +129,7 @@ TEST_F(CodecTest, InitRefusesABadIndexAndASecondRun) {
     auto codec = MakeRef<Codec>(app_->context());
     EXPECT_EQ(codec->Init(bad), E_INVALIDARG) << bad;
     int32_t typeRev = 0;
-    codec->get_TypeRevID(&typeRev);
+    EXPECT_SUCCEEDED(codec->get_TypeRevID(&typeRev));
     EXPECT_EQ(typeRev, -1) << "still not initialised";
     EXPECT_EQ(codec->gpios()->size(), 0u);
   }
@@ -147,15 +148,15 @@ TEST_F(CodecTest, WithoutADriverTheCodecReportsNothingAndLacksTheFields) {
   Codec& codec = CodecAt(0);
   AC97CodecID chip = kCodecModel09;
   int32_t sense = -1;
-  codec.get_ChipID(&chip);
-  codec.get_JackSenseSupported(&sense);
+  EXPECT_SUCCEEDED(codec.get_ChipID(&chip));
+  EXPECT_SUCCEEDED(codec.get_JackSenseSupported(&sense));
   EXPECT_EQ(chip, 0);
   EXPECT_EQ(sense, 0);
   auto mic = static_cast<pinInputMuxState>(6);
   EXPECT_EQ(codec.get_MicInputMuxSource(&mic), S_OK);
   EXPECT_EQ(mic, 6);
   GpioUnavailable x{};
-  Line(0, gpio0).get_Unavailable(&x);
+  EXPECT_SUCCEEDED(Line(0, gpio0).get_Unavailable(&x));
   EXPECT_EQ(x, gpioNotPresent);
 }
 
@@ -245,14 +246,14 @@ TEST_F(CodecTest, OutOfRangePutsAreRefusedAndChangeNothing) {
     Disconnects disc{};
     GpioNames mux{};
     GpioMuxTypes type{};
-    codec.get_Disconnected(&disc);
-    codec.get_GpioMuxIndex(&mux);
-    codec.get_GpioMuxType(&type);
+    EXPECT_SUCCEEDED(codec.get_Disconnected(&disc));
+    EXPECT_SUCCEEDED(codec.get_GpioMuxIndex(&mux));
+    EXPECT_SUCCEEDED(codec.get_GpioMuxType(&type));
     EXPECT_EQ(disc, discNormal);
     EXPECT_EQ(mux, gpioUnassociated);
     EXPECT_EQ(type, gmtNormal);
     GpioUnavailable line{};
-    Line(0, gpio0).get_Unavailable(&line);
+    EXPECT_SUCCEEDED(Line(0, gpio0).get_Unavailable(&line));
     EXPECT_EQ(line, gpioAvailable);
   }
 }
@@ -264,18 +265,18 @@ TEST_F(CodecTest, GpioMuxIndexMakesItsLineAPlainOutputAtLevelZero) {
   EXPECT_EQ(codec.put_GpioMuxIndex(gpioUnassociated), S_OK);
   EXPECT_TRUE(Accesses().empty()) << "-1 only stores";
 
-  Line(0, gpio3).put_Inverted(1);
-  Line(0, gpio3).put_Sticky(1);
+  EXPECT_SUCCEEDED(Line(0, gpio3).put_Inverted(1));
+  EXPECT_SUCCEEDED(Line(0, gpio3).put_Sticky(1));
   ASSERT_EQ(codec.put_GpioMuxIndex(gpio3), S_OK);
   GpioNames mux{};
-  codec.get_GpioMuxIndex(&mux);
+  EXPECT_SUCCEEDED(codec.get_GpioMuxIndex(&mux));
   EXPECT_EQ(mux, gpio3);
   int32_t input = -1, sticky = -1, inverted = -1, level = -1;
   GPIO& line = Line(0, gpio3);
-  line.get_Input(&input);
-  line.get_Sticky(&sticky);
-  line.get_Inverted(&inverted);
-  line.get_PinState(&level);
+  EXPECT_SUCCEEDED(line.get_Input(&input));
+  EXPECT_SUCCEEDED(line.get_Sticky(&sticky));
+  EXPECT_SUCCEEDED(line.get_Inverted(&inverted));
+  EXPECT_SUCCEEDED(line.get_PinState(&level));
   EXPECT_EQ(input, 0);
   EXPECT_EQ(sticky, 0);
   EXPECT_EQ(inverted, 0);
@@ -294,12 +295,12 @@ TEST_F(CodecTest, UndockedCodecReportsTheDockModelWithItsLinesAvailable) {
   AC97MfrID mfr{};
   AC97RevID level{};
   int32_t typeRev = -1, svid = -1;
-  dock.get_Disconnected(&disc);
-  dock.get_ChipID(&chip);
-  dock.get_MfrID(&mfr);
-  dock.get_AC97Level(&level);
-  dock.get_TypeRevID(&typeRev);
-  dock.get_SVID(&svid);
+  EXPECT_SUCCEEDED(dock.get_Disconnected(&disc));
+  EXPECT_SUCCEEDED(dock.get_ChipID(&chip));
+  EXPECT_SUCCEEDED(dock.get_MfrID(&mfr));
+  EXPECT_SUCCEEDED(dock.get_AC97Level(&level));
+  EXPECT_SUCCEEDED(dock.get_TypeRevID(&typeRev));
+  EXPECT_SUCCEEDED(dock.get_SVID(&svid));
   EXPECT_EQ(disc, discUndocked);
   EXPECT_EQ(chip, kCodecModel09);
   EXPECT_EQ(mfr, kBrivanor);
@@ -308,12 +309,12 @@ TEST_F(CodecTest, UndockedCodecReportsTheDockModelWithItsLinesAvailable) {
   EXPECT_EQ(svid, 0);
   for (size_t i = 0; i < 7; ++i) {
     GpioUnavailable state{};
-    Line(1, static_cast<GpioNames>(i)).get_Unavailable(&state);
+    EXPECT_SUCCEEDED(Line(1, static_cast<GpioNames>(i)).get_Unavailable(&state));
     EXPECT_EQ(state, gpioAvailable) << "line " << i << " until the next Disconnected put";
   }
   ASSERT_EQ(dock.put_Disconnected(discUndocked), S_OK);
   GpioUnavailable state{};
-  Line(1, gpio2).get_Unavailable(&state);
+  EXPECT_SUCCEEDED(Line(1, gpio2).get_Unavailable(&state));
   EXPECT_EQ(state, gpioUndocked);
 }
 
@@ -329,12 +330,12 @@ TEST_F(CodecTest, ReturningDockCodecReplaysWhatWasPutWhileAwayInTheFixedOrder) {
   EXPECT_EQ(dock.put_DACASwap(1), S_OK);
   EXPECT_EQ(dock.put_ADCInvert(1), S_OK);
   int32_t cached = -1;
-  dock.get_JackSenseDoubleRate(&cached);
+  EXPECT_SUCCEEDED(dock.get_JackSenseDoubleRate(&cached));
   EXPECT_EQ(cached, 1) << "read from the cache while away";
 
   ASSERT_TRUE(simulated_->SetDocked(true));
   int32_t present = 0;
-  app_->get_DockPresent(&present);
+  EXPECT_SUCCEEDED(app_->get_DockPresent(&present));
   ASSERT_EQ(present, 1);
   ForgetRequests();
   ASSERT_EQ(dock.put_Disconnected(discNormal), S_OK);
@@ -375,9 +376,9 @@ TEST_F(CodecTest, LinesTheModelLacksStayAbsentAcrossAConnectionChange) {
     SCOPED_TRACE(step.put);
     ASSERT_EQ(CodecAt(0).put_Disconnected(step.put), S_OK);
     GpioUnavailable state{};
-    Line(0, gpio0).get_Unavailable(&state);
+    EXPECT_SUCCEEDED(Line(0, gpio0).get_Unavailable(&state));
     EXPECT_EQ(state, step.gpio0State);
-    Line(0, gpio2).get_Unavailable(&state);
+    EXPECT_SUCCEEDED(Line(0, gpio2).get_Unavailable(&state));
     EXPECT_EQ(state, step.gpio2State);
   }
 }
@@ -387,11 +388,11 @@ TEST_F(CodecTest, DaisyChainOnlyRecordsTheValue) {
   ForgetRequests();
   ASSERT_EQ(CodecAt(0).put_Disconnected(discDaisyChain), S_OK);
   Disconnects disc{};
-  CodecAt(0).get_Disconnected(&disc);
+  EXPECT_SUCCEEDED(CodecAt(0).get_Disconnected(&disc));
   EXPECT_EQ(disc, discDaisyChain);
   EXPECT_TRUE(Accesses().empty());
   GpioUnavailable state{};
-  Line(0, gpio0).get_Unavailable(&state);
+  EXPECT_SUCCEEDED(Line(0, gpio0).get_Unavailable(&state));
   EXPECT_EQ(state, gpioAvailable);
 }
 
@@ -422,11 +423,11 @@ TEST_F(CodecTest, SettingsLoadAtInitAndSaveTheHardwareState) {
   int32_t aSwap = -1, bSwap = -1;
   pinInputMuxState mic{}, line{};
   GpioNames mux{};
-  codec.get_DACASwap(&aSwap);
-  codec.get_DACBSwap(&bSwap);
-  codec.get_MicInputMuxSource(&mic);
-  codec.get_LineInputMuxSource(&line);
-  codec.get_GpioMuxIndex(&mux);
+  EXPECT_SUCCEEDED(codec.get_DACASwap(&aSwap));
+  EXPECT_SUCCEEDED(codec.get_DACBSwap(&bSwap));
+  EXPECT_SUCCEEDED(codec.get_MicInputMuxSource(&mic));
+  EXPECT_SUCCEEDED(codec.get_LineInputMuxSource(&line));
+  EXPECT_SUCCEEDED(codec.get_GpioMuxIndex(&mux));
   EXPECT_EQ(aSwap, 1);
   EXPECT_EQ(bSwap, 0);
   EXPECT_EQ(mic, pins39_41);

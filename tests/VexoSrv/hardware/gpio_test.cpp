@@ -6,6 +6,7 @@
 
 #include "automation/error_info.h"
 #include "tests/VexoSrv/hardware/hardware_test_env.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -194,7 +195,7 @@ TEST_F(GpioTest, AbsentLineOnlyKeepsItsSettings) {
   Start("model07");
   GPIO& line = Line(0, gpio2);
   GpioUnavailable state{};
-  line.get_Unavailable(&state);
+  EXPECT_SUCCEEDED(line.get_Unavailable(&state));
   ASSERT_EQ(state, gpioNotPresent);
   ForgetRequests();
   EXPECT_EQ(line.put_Input(0), S_OK);
@@ -300,7 +301,7 @@ TEST_F(GpioTest, AnalogPinIndexMustNameOneOfTheCodecsPins) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(line.SetAnalogPinIndex(c.value), c.status);
     AC97FunctionCode fc{};
-    line.get_AnalogPinIndex(&fc);
+    EXPECT_SUCCEEDED(line.get_AnalogPinIndex(&fc));
     EXPECT_EQ(fc, c.after);
   }
 }
@@ -314,10 +315,10 @@ TEST_F(GpioTest, LinesOfADockCodecFollowItsConnection) {
   ASSERT_EQ(line.put_PinState(1), S_OK);
   ASSERT_TRUE(simulated_->SetDocked(true));
   int32_t present = 0;
-  app_->get_DockPresent(&present);
+  EXPECT_SUCCEEDED(app_->get_DockPresent(&present));
   ASSERT_EQ(dock.put_Disconnected(discNormal), S_OK);
   GpioUnavailable state{};
-  line.get_Unavailable(&state);
+  EXPECT_SUCCEEDED(line.get_Unavailable(&state));
   EXPECT_EQ(state, gpioAvailable);
   EXPECT_EQ(simulated_->hardware().Codec(1)->DrivenLevel(0), std::optional<int>(1));
 }

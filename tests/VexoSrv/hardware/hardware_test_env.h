@@ -29,7 +29,7 @@ namespace vexosrv::testing {
 
 class RecordingPolicyMgr final : public PolicyMgr {
  public:
-  automation::Status Trigger(ePolicyTriggers trigger, int32_t first, int32_t second) override {
+  automation::Status do_Trigger(ePolicyTriggers trigger, int32_t first, int32_t second) override {
     triggers.push_back({trigger, first, second});
     return automation::S_OK;
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/VexoSrv/hardware/hardware_test_env.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -57,7 +58,7 @@ TEST_P(PinRouteTest, ConfigurationRoutesThePin) {
   EXPECT_EQ(PeekField(0x64, 7, 9), c.out);
   EXPECT_EQ(PeekField(0x68, 0, 1), c.headphone);
   eMuteFlags flags = muteNone;
-  pin->get_MuteFlags(&flags);
+  EXPECT_SUCCEEDED(pin->get_MuteFlags(&flags));
   EXPECT_EQ((flags & muteIsInput) != 0, c.inputFlag);
   JackSense back = jsUnknown;
   EXPECT_EQ(pin->get_Configuration(&back), S_OK);
@@ -81,7 +82,7 @@ TEST_F(PinTest, UnknownConfigurationIsRecordedButNotRouted) {
   EXPECT_EQ(Peek(0x66), in);
   EXPECT_EQ(Peek(0x68), misc);
   JackSense back = jsNone;
-  pin->get_Configuration(&back);
+  EXPECT_SUCCEEDED(pin->get_Configuration(&back));
   EXPECT_EQ(back, 12);
   EXPECT_EQ(UserValue("PinConfiguration", "JackSense2\\Jack2"), 12);
 }
@@ -121,7 +122,7 @@ TEST_F(PinTest, MicrophoneBiasRulesRefuseTheRouting) {
     const bool changed = Peek(0x66) != in || PeekField(0x64, 7, 9) != out;
     EXPECT_EQ(changed, c.routed);
     JackSense back = jsUnknown;
-    pin->get_Configuration(&back);
+    EXPECT_SUCCEEDED(pin->get_Configuration(&back));
     EXPECT_EQ(back, c.value);
     EXPECT_EQ(UserValue("PinConfiguration", "JackSense2\\Jack1"), c.value);
     EXPECT_EQ(factory_->manager->triggers.size(), 1u);
@@ -134,17 +135,17 @@ TEST_F(PinTest, HeadphoneWithoutTheAmplifierReadsBackNone) {
   Ref<IPin> back = PinAt(1);
   ASSERT_EQ(front->put_Configuration(jsHeadphone), S_OK);
   JackSense value = jsUnknown;
-  front->get_Configuration(&value);
+  EXPECT_SUCCEEDED(front->get_Configuration(&value));
   EXPECT_EQ(value, jsHeadphone);
   // The other pair takes the amplifier.
   ASSERT_EQ(back->put_Configuration(jsHeadphone), S_OK);
-  front->get_Configuration(&value);
+  EXPECT_SUCCEEDED(front->get_Configuration(&value));
   EXPECT_EQ(value, jsNone);
-  back->get_Configuration(&value);
+  EXPECT_SUCCEEDED(back->get_Configuration(&value));
   EXPECT_EQ(value, jsHeadphone);
   // Once lost, the configuration stays none even if the amplifier comes back.
   ASSERT_EQ(front->put_DrivingHeadphones(1), S_OK);
-  front->get_Configuration(&value);
+  EXPECT_SUCCEEDED(front->get_Configuration(&value));
   EXPECT_EQ(value, jsNone);
 }
 
@@ -229,10 +230,10 @@ TEST_F(PinBiasTest, BiasLineIsConfiguredOffAndFollowsTheMicrophone) {
     ASSERT_EQ(pin->put_MicBiasGpioIndex(gpio2), S_OK);
     Ref<IGPIO> line(&Line(0, gpio2));
     int32_t inverted = -1, sticky = -1;
-    line->get_Sticky(&sticky);
+    EXPECT_SUCCEEDED(line->get_Sticky(&sticky));
     EXPECT_EQ(sticky, 0);
     if (c.mode != MicBiasModeTristate) {
-      line->get_Inverted(&inverted);
+      EXPECT_SUCCEEDED(line->get_Inverted(&inverted));
       EXPECT_EQ(inverted, c.polarity == 0 ? 1 : 0);
       Expect(c.configured);
     } else {
@@ -241,7 +242,7 @@ TEST_F(PinBiasTest, BiasLineIsConfiguredOffAndFollowsTheMicrophone) {
     ASSERT_EQ(pin->put_Configuration(jsMic), S_OK);
     Expect(c.mic);
     int32_t state = -1;
-    line->get_PinState(&state);
+    EXPECT_SUCCEEDED(line->get_PinState(&state));
     EXPECT_EQ(state, 1);
     ASSERT_EQ(pin->put_Configuration(jsLineIn), S_OK);
     if (c.mode == MicBiasModeTristate) {
@@ -270,10 +271,10 @@ TEST_F(PinBiasTest, MicrophoneChargeTimeStartsAndIsCancelled) {
   ASSERT_EQ(pin->put_MicBiasGpioIndex(gpio2), S_OK);
   ASSERT_EQ(pin->put_Configuration(jsMic), S_OK);
   int32_t remaining = -1;
-  jack->get_MicBiasChargeRemainingTime(&remaining);
+  EXPECT_SUCCEEDED(jack->get_MicBiasChargeRemainingTime(&remaining));
   EXPECT_EQ(remaining, 500);
   ASSERT_EQ(pin->put_Configuration(jsNone), S_OK);
-  jack->get_MicBiasChargeRemainingTime(&remaining);
+  EXPECT_SUCCEEDED(jack->get_MicBiasChargeRemainingTime(&remaining));
   EXPECT_EQ(remaining, 0);
 }
 
@@ -287,10 +288,10 @@ TEST_F(PinBiasTest, BiasThatInvertsTheSwitchFlagsTheSwitchLine) {
   Ref<IGPIO> switchLine(&Line(0, gpio1));
   int32_t inverted = -1;
   ASSERT_EQ(pin->put_Configuration(jsMic), S_OK);
-  switchLine->get_InvertedByMicBias(&inverted);
+  EXPECT_SUCCEEDED(switchLine->get_InvertedByMicBias(&inverted));
   EXPECT_EQ(inverted, 1);
   ASSERT_EQ(pin->put_Configuration(jsSpkr), S_OK);
-  switchLine->get_InvertedByMicBias(&inverted);
+  EXPECT_SUCCEEDED(switchLine->get_InvertedByMicBias(&inverted));
   EXPECT_EQ(inverted, 0);
 }
 

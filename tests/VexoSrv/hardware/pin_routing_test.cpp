@@ -6,6 +6,7 @@
 
 #include "VexoSrv/hardware/pin_registers.h"
 #include "tests/VexoSrv/hardware/hardware_test_env.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -32,7 +33,7 @@ TEST_F(PinTest, MuteSetWithAndOrCombinesTheFlags) {
     ASSERT_EQ(pin->put_MuteFlags(static_cast<eMuteFlags>(c.start)), S_OK);
     EXPECT_EQ(pin->MuteSetWithAndOr(static_cast<eMuteFlags>(c.maskAnd), static_cast<eMuteFlags>(c.maskOr)), S_OK);
     eMuteFlags flags = muteNone;
-    pin->get_MuteFlags(&flags);
+    EXPECT_SUCCEEDED(pin->get_MuteFlags(&flags));
     EXPECT_EQ(flags, c.expected);
     // Pins 23/24: output enable in bit 6 of the output multiplexer.
     EXPECT_EQ(PeekField(0x64, 6, 6), c.expected == 0 ? 1 : 0);
@@ -107,8 +108,8 @@ TEST_F(PinTest, SelectorInputsTakeAndReleaseTheSelector) {
     EXPECT_EQ(PeekField(0x66, 0, 2), c.micAfter);
     EXPECT_EQ(PeekField(0x66, 8, 10), c.lineAfter);
     int32_t mic = -1, line = -1;
-    pin->get_IsMicInMuxInput(&mic);
-    pin->get_IsLineInMuxInput(&line);
+    EXPECT_SUCCEEDED(pin->get_IsMicInMuxInput(&mic));
+    EXPECT_SUCCEEDED(pin->get_IsLineInMuxInput(&line));
     EXPECT_EQ(mic, c.fc != 8 && c.micAfter == pin_registers::RoutingOf(c.fc).selectorValue ? 1 : 0);
     EXPECT_EQ(line, c.fc != 8 && c.lineAfter == pin_registers::RoutingOf(c.fc).selectorValue ? 1 : 0);
   }
@@ -169,8 +170,8 @@ TEST_F(PinTest, DrivingHeadphonesMovesTheAmplifier) {
     EXPECT_EQ(PinAt(s.fc)->put_DrivingHeadphones(s.put), S_OK);
     EXPECT_EQ(PeekField(0x68, 0, 1), s.stateAfter);
     int32_t d35 = -1, d39 = -1;
-    PinAt(0)->get_DrivingHeadphones(&d35);
-    PinAt(1)->get_DrivingHeadphones(&d39);
+    EXPECT_SUCCEEDED(PinAt(0)->get_DrivingHeadphones(&d35));
+    EXPECT_SUCCEEDED(PinAt(1)->get_DrivingHeadphones(&d39));
     EXPECT_EQ(d35, s.driving35);
     EXPECT_EQ(d39, s.driving39);
   }
@@ -190,7 +191,7 @@ TEST_F(PinTest, MicMuteSwitchesTheSelectorOfTheConfiguredInput) {
   EXPECT_EQ(pin->put_MicMute(Mute), S_OK);
   EXPECT_EQ(PeekField(0x66, 8, 10), pinsNone);
   MuteType mute = Unmute;
-  pin->get_MicMute(&mute);
+  EXPECT_SUCCEEDED(pin->get_MicMute(&mute));
   EXPECT_EQ(mute, Mute);
 }
 

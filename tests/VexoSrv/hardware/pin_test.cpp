@@ -10,6 +10,7 @@
 #include "VexoSrv/sensing/jack.h"
 #include "automation/error_info.h"
 #include "tests/VexoSrv/hardware/hardware_test_env.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -96,22 +97,22 @@ PinFacts FactsOf(IPin& pin) {
   Ref<IChannels> channels;
   EXPECT_EQ(pin.get_Channels(&channels), S_OK);
   int32_t count = 0;
-  channels->get_Count(&count);
+  EXPECT_SUCCEEDED(channels->get_Count(&count));
   for (int32_t i = 0; i < count; ++i) {
     Ref<IChannel> channel;
-    channels->Item(i, &channel);
+    EXPECT_SUCCEEDED(channels->Item(i, &channel));
     int16_t position = -1, hw = 0;
-    channel->get_ChannelIndex(&position);
-    channel->get_HwPinNumber(&hw);
+    EXPECT_SUCCEEDED(channel->get_ChannelIndex(&position));
+    EXPECT_SUCCEEDED(channel->get_HwPinNumber(&hw));
     EXPECT_EQ(position, i);
     f.channels.push_back(hw);
   }
-  pin.get_IsQuorantJack(&f.quorant);
-  pin.get_HasHeadphoneDrive(&f.headphoneDrive);
-  pin.get_CanSwitchHeadphoneDrive(&f.switchHeadphone);
-  pin.get_HasSplitMute(&f.splitMute);
-  pin.get_HasStereoMicPre(&f.stereoMicPre);
-  pin.get_CanMeasureImpedance(&f.measure);
+  EXPECT_SUCCEEDED(pin.get_IsQuorantJack(&f.quorant));
+  EXPECT_SUCCEEDED(pin.get_HasHeadphoneDrive(&f.headphoneDrive));
+  EXPECT_SUCCEEDED(pin.get_CanSwitchHeadphoneDrive(&f.switchHeadphone));
+  EXPECT_SUCCEEDED(pin.get_HasSplitMute(&f.splitMute));
+  EXPECT_SUCCEEDED(pin.get_HasStereoMicPre(&f.stereoMicPre));
+  EXPECT_SUCCEEDED(pin.get_CanMeasureImpedance(&f.measure));
   return f;
 }
 
@@ -159,7 +160,7 @@ TEST_F(PinTest, InitWithoutItsCodecIsUnexpected) {
   auto pin = automation::MakeRef<Pin>(app_->context());
   EXPECT_EQ(pin->Init(kfcPins35_36, 2, kfcPins35_36), E_UNEXPECTED);
   int32_t measure = -1;
-  pin->get_CanMeasureImpedance(&measure);
+  EXPECT_SUCCEEDED(pin->get_CanMeasureImpedance(&measure));
   EXPECT_EQ(measure, 0);
 }
 
@@ -192,8 +193,8 @@ TEST_F(PinTest, OutOfRangePutsChangeNothing) {
   for (int bad : {-1, 4}) EXPECT_EQ(pin->put_MicBiasMode(static_cast<MicBiasMode>(bad)), E_INVALIDARG) << bad;
   GpioNames line = gpioUnassociated;
   MicBiasMode mode = MicBiasModeNormal;
-  pin->get_MicBiasGpioIndex(&line);
-  pin->get_MicBiasMode(&mode);
+  EXPECT_SUCCEEDED(pin->get_MicBiasGpioIndex(&line));
+  EXPECT_SUCCEEDED(pin->get_MicBiasMode(&mode));
   EXPECT_EQ(line, gpio2);
   EXPECT_EQ(mode, MicBiasModeTristate);
   EXPECT_EQ(PagedCount(), before) << "a refused put reached the codec";
@@ -203,18 +204,18 @@ TEST_F(PinTest, StoredSettings) {
   Start();
   Ref<IPin> pin = PinAt(5);
   int32_t enforce = -1;
-  pin->get_EnforceMicBiasRules(&enforce);
+  EXPECT_SUCCEEDED(pin->get_EnforceMicBiasRules(&enforce));
   EXPECT_EQ(enforce, 0);
   EXPECT_EQ(pin->put_EnforceMicBiasRules(42), S_OK);
-  pin->get_EnforceMicBiasRules(&enforce);
+  EXPECT_SUCCEEDED(pin->get_EnforceMicBiasRules(&enforce));
   EXPECT_EQ(enforce, 1);
   EXPECT_EQ(pin->put_MicBiasPolarity(-7), S_OK);
   int16_t polarity = 0;
-  pin->get_MicBiasPolarity(&polarity);
+  EXPECT_SUCCEEDED(pin->get_MicBiasPolarity(&polarity));
   EXPECT_EQ(polarity, -7);
   EXPECT_EQ(pin->put_PinName("Rear mic"), S_OK);
   std::string name;
-  pin->get_PinName(&name);
+  EXPECT_SUCCEEDED(pin->get_PinName(&name));
   EXPECT_EQ(name, "Rear mic");
   EXPECT_EQ(pin->DebugDump(), S_OK);
 }
@@ -244,7 +245,7 @@ TEST_F(PinTest, GimmeAndLetGoFollowPriorities) {
       EXPECT_EQ(pin->LetGo(s.priority), S_OK);
     }
     int16_t held = -1;
-    pin->get_JackSharePriority(&held);
+    EXPECT_SUCCEEDED(pin->get_JackSharePriority(&held));
     EXPECT_EQ(held, s.heldAfter);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "automation/error_info.h"
 #include "tests/integration/client/client_fixture.h"
+#include "tests/support/status_assertions.h"
 
 namespace vexosrv::client_test {
 namespace {
@@ -100,8 +101,8 @@ TEST_F(ClientTest, ConfigurationModeSavesTheFlagsOnceAndRestoresThem) {
   auto flags = [&] {
     int32_t notify = -1;
     int32_t autoConfig = -1;
-    app.get_bNotify(&notify);
-    app.get_bAutoConfig(&autoConfig);
+    EXPECT_SUCCEEDED(app.get_bNotify(&notify));
+    EXPECT_SUCCEEDED(app.get_bAutoConfig(&autoConfig));
     return std::pair{notify, autoConfig};
   };
   int32_t mode = -1;

@@ -6,28 +6,31 @@
 namespace sample {
 
 class IWidgetDefaults : public IWidget {
- public:
-  automation::Status get_Color(Shade*) override { return automation::E_NOTIMPL; }
-  automation::Status put_Color(Shade) override { return automation::E_NOTIMPL; }
-  automation::Status get_Name(std::string*) override { return automation::E_NOTIMPL; }
-  automation::Status put_Name(const std::string&) override { return automation::E_NOTIMPL; }
-  automation::Status Resize(int16_t, float, double*) override { return automation::E_NOTIMPL; }
-  automation::Status GetBounds(int32_t*, uint32_t*, std::string*) override { return automation::E_NOTIMPL; }
-  automation::Status get_Level(int16_t, int32_t*) override { return automation::E_NOTIMPL; }
-  automation::Status put_Level(int16_t, int32_t) override { return automation::E_NOTIMPL; }
-  automation::Status get_Parent(automation::Ref<IWidget>*) override { return automation::E_NOTIMPL; }
-  automation::Status Attach(IWidget*, automation::IDispatch*) override { return automation::E_NOTIMPL; }
-  automation::Status Poke() override { return automation::E_NOTIMPL; }
-  automation::Status Walk(automation::Ref<automation::IEnumVariant>*) override { return automation::E_NOTIMPL; }
+ protected:
+  automation::Status do_get_Color(Shade*) override { return automation::E_NOTIMPL; }
+  automation::Status do_put_Color(Shade) override { return automation::E_NOTIMPL; }
+  automation::Status do_get_Name(std::string*) override { return automation::E_NOTIMPL; }
+  automation::Status do_put_Name(const std::string&) override { return automation::E_NOTIMPL; }
+  automation::Status do_Resize(int16_t, float, double*) override { return automation::E_NOTIMPL; }
+  automation::Status do_GetBounds(int32_t*, uint32_t*, std::string*) override { return automation::E_NOTIMPL; }
+  automation::Status do_get_Level(int16_t, int32_t*) override { return automation::E_NOTIMPL; }
+  automation::Status do_put_Level(int16_t, int32_t) override { return automation::E_NOTIMPL; }
+  automation::Status do_get_Parent(automation::Ref<IWidget>*) override { return automation::E_NOTIMPL; }
+  automation::Status do_Attach(IWidget*, automation::IDispatch*) override { return automation::E_NOTIMPL; }
+  automation::Status do_Poke() override { return automation::E_NOTIMPL; }
+  automation::Status do_Walk(automation::Ref<automation::IEnumVariant>*) override { return automation::E_NOTIMPL; }
+  automation::Status do_get_Hint(std::string*) override { return automation::E_NOTIMPL; }
+  automation::Status do_get_Quiet(int32_t*) override { return automation::E_NOTIMPL; }
+  automation::Status do_Break(int32_t) override { return automation::E_NOTIMPL; }
 };
 
 class IWidgetsDefaults : public IWidgets {
- public:
-  automation::Status Item(int32_t, automation::Ref<IWidget>*) override { return automation::E_NOTIMPL; }
-  automation::Status Add(IWidget*) override { return automation::E_NOTIMPL; }
-  automation::Status get_Count(int32_t*) override { return automation::E_NOTIMPL; }
-  automation::Status Remove(int32_t) override { return automation::E_NOTIMPL; }
-  automation::Status get__NewEnum(automation::Ref<automation::IDispatch>*) override { return automation::E_NOTIMPL; }
+ protected:
+  automation::Status do_Item(int32_t, automation::Ref<IWidget>*) override { return automation::E_NOTIMPL; }
+  automation::Status do_Add(IWidget*) override { return automation::E_NOTIMPL; }
+  automation::Status do_get_Count(int32_t*) override { return automation::E_NOTIMPL; }
+  automation::Status do_Remove(int32_t) override { return automation::E_NOTIMPL; }
+  automation::Status do_get__NewEnum(automation::Ref<automation::IDispatch>*) override { return automation::E_NOTIMPL; }
 };
 
 }  // namespace sample

@@ -250,8 +250,62 @@ automation::Status Invoke_IWidget_Walk(automation::IDispatch* self,
   out.push_back(d::Encode(o_walker));
   return status;
 }
+constexpr std::array<automation::ArgInfo, 1> kArgs_IWidget_get_Hint{{
+    {"value", automation::TypeCode::String, "BSTR", true},
+}};
+automation::Status Invoke_IWidget_get_Hint(automation::IDispatch* self,
+    std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
+  std::string o_value{};
+  const automation::Status status = [&]() -> automation::Status {
+    auto* object = dynamic_cast<IWidget*>(self);
+    if (object == nullptr) return automation::E_NOINTERFACE;
+    if (in.size() != 0) return d::BadParamCount(0, in.size());
+    return object->get_Hint(&o_value);
+  }();
+  out.clear();
+  if (automation::Failed(status)) {
+    o_value = decltype(o_value){};
+  }
+  out.push_back(d::Encode(o_value));
+  return status;
+}
+constexpr std::array<automation::ArgInfo, 1> kArgs_IWidget_get_Quiet{{
+    {"value", automation::TypeCode::Long, "long", true},
+}};
+automation::Status Invoke_IWidget_get_Quiet(automation::IDispatch* self,
+    std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
+  int32_t o_value{};
+  const automation::Status status = [&]() -> automation::Status {
+    auto* object = dynamic_cast<IWidget*>(self);
+    if (object == nullptr) return automation::E_NOINTERFACE;
+    if (in.size() != 0) return d::BadParamCount(0, in.size());
+    return object->get_Quiet(&o_value);
+  }();
+  out.clear();
+  if (automation::Failed(status)) {
+    o_value = decltype(o_value){};
+  }
+  out.push_back(d::Encode(o_value));
+  return status;
+}
+constexpr std::array<automation::ArgInfo, 1> kArgs_IWidget_Break{{
+    {"how", automation::TypeCode::Long, "long", false},
+}};
+automation::Status Invoke_IWidget_Break(automation::IDispatch* self,
+    std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
+  int32_t a_how{};
+  const automation::Status status = [&]() -> automation::Status {
+    auto* object = dynamic_cast<IWidget*>(self);
+    if (object == nullptr) return automation::E_NOINTERFACE;
+    if (in.size() != 1) return d::BadParamCount(1, in.size());
+    if (auto s = d::Decode(in[0], &a_how, "how"); automation::Failed(s)) return s;
+    return object->Break(a_how);
+  }();
+  out.clear();
+  return status;
+}
 
-constexpr std::array<automation::DispatchMember, 12> kMembers_IWidget{{
+constexpr std::array<automation::DispatchMember, 15> kMembers_IWidget{{
     {"Color", "get_Color", 1, 7, automation::MemberKind::Get, kArgs_IWidget_get_Color, &Invoke_IWidget_get_Color},
     {"Color", "put_Color", 1, 8, automation::MemberKind::Put, kArgs_IWidget_put_Color, &Invoke_IWidget_put_Color},
     {"Name", "get_Name", 2, 9, automation::MemberKind::Get, kArgs_IWidget_get_Name, &Invoke_IWidget_get_Name},
@@ -264,6 +318,9 @@ constexpr std::array<automation::DispatchMember, 12> kMembers_IWidget{{
     {"Attach", "Attach", 7, 16, automation::MemberKind::Method, kArgs_IWidget_Attach, &Invoke_IWidget_Attach},
     {"Poke", "Poke", 40, 17, automation::MemberKind::Method, kArgs_IWidget_Poke, &Invoke_IWidget_Poke},
     {"Walk", "Walk", 8, 18, automation::MemberKind::Method, kArgs_IWidget_Walk, &Invoke_IWidget_Walk},
+    {"Hint", "get_Hint", 9, 19, automation::MemberKind::Get, kArgs_IWidget_get_Hint, &Invoke_IWidget_get_Hint},
+    {"Quiet", "get_Quiet", 10, 20, automation::MemberKind::Get, kArgs_IWidget_get_Quiet, &Invoke_IWidget_get_Quiet},
+    {"Break", "Break", 11, 21, automation::MemberKind::Method, kArgs_IWidget_Break, &Invoke_IWidget_Break},
 }};
 
 // IWidgets

@@ -165,6 +165,21 @@ constexpr std::array<automation::InterfaceXml, 6> kIntrospection{{
       <arg name="description" type="s" direction="out"/>
       <arg name="walker" type="o" direction="out"/>
     </method>
+    <method name="get_Hint">
+      <arg name="status" type="i" direction="out"/>
+      <arg name="description" type="s" direction="out"/>
+      <arg name="value" type="s" direction="out"/>
+    </method>
+    <method name="get_Quiet">
+      <arg name="status" type="i" direction="out"/>
+      <arg name="description" type="s" direction="out"/>
+      <arg name="value" type="i" direction="out"/>
+    </method>
+    <method name="Break">
+      <arg name="how" type="i" direction="in"/>
+      <arg name="status" type="i" direction="out"/>
+      <arg name="description" type="s" direction="out"/>
+    </method>
   </interface>
 </node>
 )xml"},

@@ -116,6 +116,32 @@ automation::Status Widget::Walk(::sample::proxy::EnumVariant* walker) {
   return replyStatus;
 }
 
+automation::Status Widget::get_Hint(std::string* value) {
+  if (value == nullptr) return automation::E_POINTER;
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "get_Hint", {}, &replyValues);
+  if (replyValues.size() == 1) {
+    ps::Take(replyValues[0], value);
+  }
+  return replyStatus;
+}
+
+automation::Status Widget::get_Quiet(int32_t* value) {
+  if (value == nullptr) return automation::E_POINTER;
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "get_Quiet", {}, &replyValues);
+  if (replyValues.size() == 1) {
+    ps::Take(replyValues[0], value);
+  }
+  return replyStatus;
+}
+
+automation::Status Widget::Break(int32_t how) {
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "Break", {ps::Give(how)}, &replyValues);
+  return replyStatus;
+}
+
 // IWidgets
 
 automation::Status Widgets::Item(int32_t Index, ::sample::proxy::Widget* result) {

@@ -46,12 +46,15 @@ class Widget {
   automation::Status Attach(const ::sample::proxy::Widget& other, const automation::Ref<automation::client::RemoteObject>& anything);
   automation::Status Poke();
   automation::Status Walk(::sample::proxy::EnumVariant* walker);
+  automation::Status get_Hint(std::string* value);
+  automation::Status get_Quiet(int32_t* value);
+  automation::Status Break(int32_t how);
 
  private:
   automation::Ref<automation::client::RemoteObject> object_;
 };
 
-// IWidgets, declared at tools/typelibgen/sample/Sample.idl:27
+// IWidgets, declared at tools/typelibgen/sample/Sample.idl:30
 class Widgets {
  public:
   static constexpr std::string_view kInterfaceName = "IWidgets";

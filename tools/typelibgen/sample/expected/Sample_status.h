@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "automation/status_entry.h"
+#include "automation/status_type.h"
 
 namespace sample {
 
-inline constexpr int32_t kBlockFailed = 1627;
-inline constexpr int32_t E_SAMPLEBUSY = static_cast<int32_t>(0x80041000u);
+inline constexpr automation::Status kBlockFailed = 1627;
+inline constexpr automation::Status E_SAMPLEBUSY = static_cast<int32_t>(0x80041000u);
 
 inline constexpr std::array<automation::StatusEntry, 2> kStatusTable{{
     {"kBlockFailed", kBlockFailed, "The block failed."},
