@@ -63,6 +63,10 @@ void Application::Record(LogID id, int32_t a1, int32_t a2, int32_t a3, int32_t a
   if (EventLog* log = eventLog()) log->Record(id, a1, a2, a3, a4);
 }
 
+void Application::ClientLeft(const std::string& client) {
+  if (BrvRegistry* registry = brvRegistry()) registry->CloseKeysOf(client);
+}
+
 // --- plain fields ---
 
 Status Application::do_get_Version(int32_t* value) {

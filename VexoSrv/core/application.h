@@ -52,6 +52,8 @@ class Application final : public automation::Object<IApplication> {
   int Unreachable(uint32_t codecIndex) const;
   // One record in the event log, when there is one.
   void Record(LogID id, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
+  // A client has left the bus: what it kept open in the Application's objects closes.
+  void ClientLeft(const std::string& client);
   // The services every subsystem gets; it outlives the Application and then
   // answers like a codec without a driver.
   const std::shared_ptr<EngineContext>& context() const { return context_; }

@@ -1,10 +1,15 @@
 #include "VexoSrv/core/brv_registry.h"
 
+#include <string>
+
+#include "automation/caller.h"
+#include "automation/error_info.h"
 #include "automation/status.h"
 
 namespace vexosrv {
 
 using automation::E_FAIL;
+using automation::E_INVALIDARG;
 using automation::S_OK;
 
 BrvRegistry::BrvRegistry() : store_(std::make_shared<settings::Store>()) {}
@@ -25,19 +30,48 @@ automation::Status BrvRegistry::do_GetValue(RegistrySelect bGlobal, const std::s
   return S_OK;
 }
 
-automation::Status BrvRegistry::do_CreateKey(RegistrySelect bGlobal, const std::string& bstrKeyName, int32_t* phKey) {
-  const auto handle = store_->CreateKey(bGlobal, bstrKeyName);
+automation::Status BrvRegistry::Handing(std::optional<int32_t> handle, int32_t* phKey) {
   if (!handle) return E_FAIL;
+  owners_[*handle] = std::string(automation::CurrentCaller());
   *phKey = *handle;
   return S_OK;
 }
 
+automation::Status BrvRegistry::do_CreateKey(RegistrySelect bGlobal, const std::string& bstrKeyName, int32_t* phKey) {
+  return Handing(store_->CreateKey(bGlobal, bstrKeyName), phKey);
+}
+
 automation::Status BrvRegistry::do_OpenKey(int32_t* phKey, const std::string& bstrKeyName, RegistrySelect bGlobal,
                                            int32_t bReadOnly) {
-  const auto handle = store_->OpenKey(bstrKeyName, bGlobal, bReadOnly != 0);
-  if (!handle) return E_FAIL;
-  *phKey = *handle;
-  return S_OK;
+  return Handing(store_->OpenKey(bstrKeyName, bGlobal, bReadOnly != 0), phKey);
+}
+
+automation::Status BrvRegistry::do_CloseKey(int32_t hKey) {
+  const auto owner = owners_.find(hKey);
+  if (owner == owners_.end()) {
+    return automation::Error(E_INVALIDARG, "No key is open with handle " + std::to_string(hKey));
+  }
+  // A client closes its own handles only, never another client's.
+  if (owner->second != automation::CurrentCaller()) {
+    return automation::Error(E_INVALIDARG, "Key handle " + std::to_string(hKey) + " belongs to another client");
+  }
+  owners_.erase(owner);
+  return store_->CloseKey(hKey) ? S_OK : E_FAIL;
+}
+
+void BrvRegistry::CloseKeysOf(const std::string& client) {
+  for (auto it = owners_.begin(); it != owners_.end();) {
+    if (it->second == client) {
+      store_->CloseKey(it->first);
+      it = owners_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+BrvRegistry::~BrvRegistry() {
+  for (const auto& [handle, owner] : owners_) store_->CloseKey(handle);
 }
 
 automation::Status BrvRegistry::do_GetString(RegistrySelect bGlobal, const std::string& bstrValueKey,

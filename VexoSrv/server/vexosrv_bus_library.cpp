@@ -26,6 +26,9 @@ automation::dbus::ExportedLibrary MakeVexoSrvLibrary(ClassFactory& factory) {
     *out = automation::Ref<automation::IDispatch>(running);
     return automation::S_OK;
   };
+  library.clientLeft = [&factory](const std::string& client) {
+    if (Application* running = factory.RunningApplication()) running->ClientLeft(client);
+  };
   return library;
 }
 

@@ -6,6 +6,7 @@
 
 #include "automation/automation_dispatch.h"
 #include "automation/automation_interfaces.h"
+#include "automation/caller.h"
 #include "automation/error_info.h"
 #include "automation/wire/wire_types.h"
 
@@ -214,7 +215,10 @@ QDBusMessage BusExporter::ObjectCall(const QDBusMessage& call, IDispatch* target
   }
   std::vector<Variant> out;
   ClearErrorInfo();
-  const Status status = member->invoke(object.get(), in, out);
+  const Status status = [&] {
+    const CallerScope caller(call.service().toStdString());
+    return member->invoke(object.get(), in, out);
+  }();
   QVariantList replyArgs{WireStatus(status), QString::fromStdString(TakeErrorInfo())};
   size_t index = 0;
   for (const ArgInfo& arg : member->args) {
@@ -305,6 +309,7 @@ void BusExporter::ClientLeft(const QString& client) {
     (void)record.source->UnadviseSink(record.cookie);
   }
   objects_.DropClient(who);
+  if (library_.clientLeft) library_.clientLeft(who);
 }
 
 void BusExporter::SendEvent(const std::string& client, const QString& path,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "automation/dispatch_table.h"
 #include "automation/ref.h"
@@ -19,6 +20,9 @@ struct ExportedLibrary {
   std::function<Status(const ClassInfo& cls, Ref<IDispatch>* out)> createInstance;
   // The running instance of `cls`, or MK_E_UNAVAILABLE.
   std::function<Status(const ClassInfo& cls, Ref<IDispatch>* out)> activeObject;
+  // Told when a client leaves the bus (after its references and subscriptions
+  // are gone), so the process can let go of what it kept for that client.
+  std::function<void(const std::string& client)> clientLeft;
 };
 
 }  // namespace automation::dbus

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "automation/caller.h"
+#include "automation/error_info.h"
 #include "automation/ref.h"
 #include "automation/status.h"
 #include "tests/settings/settings_sandbox.h"
@@ -10,6 +12,7 @@ namespace vexosrv {
 namespace {
 
 using automation::E_FAIL;
+using automation::E_INVALIDARG;
 using automation::E_POINTER;
 using automation::S_OK;
 
@@ -80,6 +83,43 @@ TEST_F(BrvRegistryTest, KeyHandles) {
   EXPECT_EQ(registry_->OpenKey(&handle, "Missing", kRegUser, 0), E_FAIL);
   EXPECT_EQ(handle, 0);
   EXPECT_EQ(registry_->CreateKey(kRegUser, "K", nullptr), E_POINTER);
+}
+
+// A handle belongs to the client that opened it: only it may close it, and its
+// handles close when it leaves; what nobody closed closes with the registry.
+TEST_F(BrvRegistryTest, KeyHandlesBelongToTheClientThatOpenedThem) {
+  auto openAs = [&](const std::string& client) {
+    const automation::CallerScope caller(client);
+    int32_t handle = 0;
+    EXPECT_EQ(registry_->CreateKey(kRegUser, "JackSense2\\Jack1", &handle), S_OK);
+    return handle;
+  };
+  const int32_t first = openAs(":1.7");
+  const int32_t second = openAs(":1.7");
+  const int32_t other = openAs(":1.8");
+  const int32_t local = openAs("");
+  ASSERT_EQ(store_->OpenKeyCount(), 4u);
+
+  {
+    const automation::CallerScope caller(":1.8");
+    automation::ClearErrorInfo();
+    EXPECT_EQ(registry_->CloseKey(first), E_INVALIDARG);
+    EXPECT_EQ(automation::TakeErrorInfo(), "Key handle " + std::to_string(first) + " belongs to another client");
+  }
+  EXPECT_EQ(registry_->CloseKey(other), E_INVALIDARG) << "in process, a client's handle is not ours either";
+  EXPECT_EQ(registry_->CloseKey(local), S_OK);
+  automation::ClearErrorInfo();
+  EXPECT_EQ(registry_->CloseKey(local), E_INVALIDARG);
+  EXPECT_EQ(automation::TakeErrorInfo(), "No key is open with handle " + std::to_string(local));
+
+  registry_->CloseKeysOf(":1.7");
+  EXPECT_EQ(store_->OpenKeyCount(), 1u) << "both of the client's handles closed, the other client's stays";
+  {
+    const automation::CallerScope caller(":1.7");
+    EXPECT_EQ(registry_->CloseKey(second), E_INVALIDARG) << "closed already";
+  }
+  registry_.reset();
+  EXPECT_EQ(store_->OpenKeyCount(), 0u) << "the registry closes what is left when it goes";
 }
 
 }  // namespace

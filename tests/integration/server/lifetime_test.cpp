@@ -105,5 +105,34 @@ TEST_F(LifetimeTest, SettingsAreSavedAtTheLastRelease) {
   EXPECT_EQ(period.outs.at(0).toInt(), 700);
 }
 
+// Key handles are the client's: another client cannot close them, and they close
+// when their client leaves the bus.
+TEST_F(LifetimeTest, KeyHandlesCloseWhenTheirClientLeaves) {
+  auto registryOf = [&](BusClient& client) {
+    EXPECT_EQ(client.Create(), kApplication);
+    EXPECT_EQ(client.Call(kApplication, "IApplication", "Init").status, 0);
+    const MemberReply registry = client.Call(kApplication, "IApplication", "get_BrvRegistry");
+    EXPECT_EQ(registry.status, 0);
+    return qvariant_cast<QDBusObjectPath>(registry.outs.at(0)).path();
+  };
+  auto owner = NewClient();
+  auto other = NewClient();
+  const QString ownerRegistry = registryOf(*owner);
+  const QString otherRegistry = registryOf(*other);
+  const MemberReply created = owner->Call(ownerRegistry, "IBrvRegistry", "CreateKey", {1, QString("JackSense2")});
+  ASSERT_EQ(created.status, 0) << created.description.toStdString() << created.errorMessage.toStdString();
+  const int handle = created.outs.at(0).toInt();
+
+  const MemberReply refused = other->Call(otherRegistry, "IBrvRegistry", "CloseKey", {handle});
+  EXPECT_EQ(static_cast<uint32_t>(refused.status), 0x80070057u);  // E_INVALIDARG
+  EXPECT_EQ(refused.description, QString("Key handle %1 belongs to another client").arg(handle));
+
+  owner->Disconnect();
+  BusClient::Pump(300ms);
+  const MemberReply gone = other->Call(otherRegistry, "IBrvRegistry", "CloseKey", {handle});
+  EXPECT_EQ(static_cast<uint32_t>(gone.status), 0x80070057u);
+  EXPECT_EQ(gone.description, QString("No key is open with handle %1").arg(handle)) << "closed when its client left";
+}
+
 }  // namespace
 }  // namespace integration
