@@ -8,6 +8,7 @@
 #include "automation/automation_interfaces.h"
 #include "automation/caller.h"
 #include "automation/error_info.h"
+#include "automation/member_guard.h"
 #include "automation/wire/wire_types.h"
 
 namespace automation::dbus {
@@ -217,7 +218,9 @@ QDBusMessage BusExporter::ObjectCall(const QDBusMessage& call, IDispatch* target
   ClearErrorInfo();
   const Status status = [&] {
     const CallerScope caller(call.service().toStdString());
-    return member->invoke(object.get(), in, out);
+    // Generated members guard themselves; the runtime's own interfaces and the
+    // argument decoding are guarded here, so nothing thrown reaches the bus library.
+    return Guarded([&] { return member->invoke(object.get(), in, out); });
   }();
   QVariantList replyArgs{WireStatus(status), QString::fromStdString(TakeErrorInfo())};
   size_t index = 0;
