@@ -172,7 +172,8 @@ const SlotAnchor kAnchors[] = {
     {"IApplication", 65, "get_DockType", false},
     {"IApplication", 71, "put_AlternateDeviceEnable", true},
     {"IBrvRegistry", 10, "OpenKey", false},
-    {"IBrvRegistry", 11, "GetString", true},
+    {"IBrvRegistry", 11, "GetString", false},
+    {"IBrvRegistry", 12, "CloseKey", true},  // appended after the original members
     {"IEventLog", 11, "LogEvent", false},
     {"IEventLog", 15, "LogEventReturnTimestamp", true},
     {"IVexoSrvCP", 11, "SendSignalAlert", true},
