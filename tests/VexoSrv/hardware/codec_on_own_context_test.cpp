@@ -28,6 +28,8 @@ class CodecOnOwnContextTest : public ::testing::Test {
     context_->codecs.push_back(codec_);
     ASSERT_EQ(codec_->Init(0), S_OK);
   }
+  // The context lists the codec and the codec holds the context.
+  void TearDown() override { context_->codecs.clear(); }
 
   std::shared_ptr<kdrv22a_sim::SimulatedDevice> device_;
   std::shared_ptr<TestHardwareContext> context_;

@@ -60,6 +60,7 @@ class TestHardwareContext final : public HardwareContext, public RegisterAccess:
   int Unreachable(uint32_t) const override { return 0; }
   void Record(LogID, int32_t, int32_t, int32_t, int32_t) override {}
 
+  // The owner's codecs. Each codec holds this context: clear the list to let them go.
   std::vector<automation::Ref<ICodec>> codecs;
   automation::Ref<automation::Collection<IJacks, IJack>> jacks =
       automation::MakeRef<automation::Collection<IJacks, IJack>>();
