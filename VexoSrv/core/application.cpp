@@ -131,7 +131,7 @@ Status Application::do_get_NumSpkrSetups(int32_t* value) {
   return S_OK;
 }
 Status Application::do_get_SpkrSetupIDs(int32_t Index, int32_t* value) {
-  if (Index < 0 || Index >= kMaxSpkrSetups || Index >= numSpkrSetups_) return E_INVALIDARG;
+  if (Index >= numSpkrSetups_) return E_INVALIDARG;  // 0..3 is the type library's check
   *value = spkrSetupIds_[static_cast<size_t>(Index)];
   return S_OK;
 }
@@ -147,7 +147,6 @@ Status Application::do_get_DockSupport(DockType* value) {
 }
 Status Application::do_get_DockType(DockType* value) { return get_DockSupport(value); }
 Status Application::do_put_DockSupport(DockType value) {
-  if (value != dockNone && value != dockBios) return E_INVALIDARG;
   dockSupport_ = value;
   return S_OK;
 }
@@ -330,9 +329,8 @@ Status Application::do_ConnectOscToWaveOut() { return S_OK; }
 // --- events and logging ---
 
 Status Application::do_Trace(const std::string& message) {
-  // The text goes to whoever subscribed; nobody to tell if no one did.
-  if (VexoSrvCP* cp = connectionPoint()) (void)cp->SendTraceMessage(message);
-  return S_OK;
+  VexoSrvCP* cp = connectionPoint();
+  return cp != nullptr ? cp->SendTraceMessage(message) : S_OK;
 }
 
 Status Application::do_LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) {
