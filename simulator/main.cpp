@@ -47,23 +47,51 @@ std::atomic<bool> g_quit{false};
 void OnSignal(int) { g_quit = true; }
 
 constexpr const char* kHelp =
-    "usage: kdrv22a-sim serve --board FILE [--dir DIR] [--name NAME] [--seed N] [--driver-db PATH] [--ctl PATH]\n"
-    "       kdrv22a-sim ctl [--dir DIR | --ctl PATH] COMMAND...\n"
-    "       kdrv22a-sim install --board FILE --machine-db PATH [--driver-db PATH]\n"
-    "       kdrv22a-sim check --board FILE\n"
-    "       kdrv22a-sim --help | --version\n"
+    "Usage: kdrv22a-sim serve --board FILE [--dir DIR] [--name NAME] [--seed N] [--driver-db PATH] [--ctl PATH]\n"
+    "  or:  kdrv22a-sim ctl [--dir DIR | --ctl PATH] COMMAND...\n"
+    "  or:  kdrv22a-sim install --board FILE --machine-db PATH [--driver-db PATH]\n"
+    "  or:  kdrv22a-sim check --board FILE\n"
+    "  or:  kdrv22a-sim --help | -h | --version\n"
+    "The simulated codec and its driver, for machines without the hardware.\n"
     "\n"
-    "serve     simulate the codec of a board file and serve it as the device DIR/NAME\n"
-    "          (DIR defaults to $KDRV22A_DEVICE_DIR, else $XDG_RUNTIME_DIR/kdrv22a), with\n"
-    "          the control socket DIR.ctl; runs until SIGINT or SIGTERM\n"
-    "ctl       change a running simulator: plug JACK DEVICE, unplug JACK, jacks, dock on|off,\n"
-    "          stop, resume, noise PERCENT [SHARE], busy READS, level DB, dump [regs|dsp], log [N]\n"
-    "          JACK is a board name (front-green) or an index from 0, as the engine counts;\n"
-    "          DEVICE is open, mic, headphone, speakers, line or OHMS (470ohm)\n"
-    "install   write the board's installation data into a machine settings tree\n"
-    "check     read a board file and say what it holds\n"
+    "Commands:\n"
+    "  serve     simulate the codec of a board file and serve it as the device DIR/NAME,\n"
+    "            with the control socket DIR.ctl; runs until SIGINT or SIGTERM\n"
+    "  ctl       change a running simulator (the control commands below)\n"
+    "  install   write the board's installation data into a machine settings tree\n"
+    "  check     read a board file and say what it holds\n"
+    "\n"
+    "Options:\n"
+    "  --board FILE        the board file (boards/*.json)\n"
+    "  --dir DIR           the device directory (default $KDRV22A_DEVICE_DIR, else\n"
+    "                      $XDG_RUNTIME_DIR/kdrv22a); made 0700 when missing\n"
+    "  --name NAME         the device's file name in DIR (default kdrv22a0)\n"
+    "  --seed N            the seed of the simulated noise (default 1)\n"
+    "  --driver-db PATH    the driver settings tree (default DIR/NAME.driver.db)\n"
+    "  --ctl PATH          the control socket (default DIR.ctl)\n"
+    "  --machine-db PATH   the machine settings tree install writes\n"
+    "  --help, -h          print this help and exit\n"
+    "  --version           print the version and exit\n"
     "Options take their value as --name VALUE or --name=VALUE.\n"
-    "Exit status: 0 done, 1 failed, 2 usage error.\n";
+    "\n"
+    "Control commands:\n"
+    "  plug JACK DEVICE    DEVICE is open, mic, headphone, speakers, line or OHMS (470ohm)\n"
+    "  unplug JACK         JACK is a board name (front-green) or an index from 0, as the\n"
+    "                      engine counts\n"
+    "  jacks               list the jacks and what is plugged in\n"
+    "  dock on|off         dock or undock (boards with a docking station)\n"
+    "  stop, resume        the driver stops answering, and answers again\n"
+    "  noise PERCENT [SHARE]   noise of the impedance readings, and the share of invalid ones\n"
+    "  busy READS          sense cycles stay busy for READS reads\n"
+    "  level DB            the input signal level\n"
+    "  dump [regs|dsp]     print the registers, the signal processing state, or both and\n"
+    "                      the jacks\n"
+    "  log [N]             print the last N driver requests (default 20)\n"
+    "\n"
+    "Exit status:\n"
+    "  0   done\n"
+    "  1   failed (the message says what to do)\n"
+    "  2   usage error\n";
 
 int UsageError(const std::string& why) {
   std::cerr << "kdrv22a-sim: " << why << "\nTry 'kdrv22a-sim --help' for more information.\n";
@@ -136,7 +164,8 @@ int Serve(const kdrv22a_sim::SimCommandLine& args) {
   kdrv22a_sim::OwnedPath ownedInfo(infoPath);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  std::cout << "kdrv22a-sim: serving " << devicePath << " (board " << board.name << ")" << std::endl;
+  // Standard output carries results only; this is news for the person who started it.
+  std::cerr << "kdrv22a-sim: serving " << devicePath << " (board " << board.name << ")" << std::endl;
   server.Run(g_quit);
   ownedInfo.Remove();
   return 0;

@@ -58,13 +58,18 @@ std::optional<SimCommandLine> ParseSimCommandLine(const std::vector<std::string>
 
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // Help and version are asked for where options go: after the command, before its words.
+    if (line.words.empty() && (a == "--help" || a == "-h")) {
+      line.action = SimCommandLine::Action::kHelp;
+      return line;
+    }
+    if (line.words.empty() && a == "--version") {
+      line.action = SimCommandLine::Action::kVersion;
+      return line;
+    }
     if (!line.words.empty() || !a.starts_with("--")) {
       line.words.push_back(a);
       continue;
-    }
-    if (a == "--help") {
-      line.action = SimCommandLine::Action::kHelp;
-      return line;
     }
     std::string name = a.substr(2);
     std::string value;

@@ -113,6 +113,18 @@ TEST(BoardFile, WrongTypesNameTheirField) {
   }
 }
 
+TEST(BoardFile, InstallKeysTakeSlashOrBackslashValueNamesStayWhole) {
+  const Board board = ParseBoard(R"({ "codecs": [{ "model": "kCodecModel09" }],
+      "install": { "JackSense2/PanelLabels": { "Panel0": "Rear" }, "JackSense2\\Speakers": { "Center/LFE": 1 } } })");
+  std::vector<std::pair<std::string, std::string>> keyAndName;
+  for (const InstallValue& v : MachineInstallation(board)) {
+    if (v.key.find("Jack1") == std::string::npos) keyAndName.emplace_back(v.key, v.name);
+  }
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"JackSense2\\PanelLabels", "Panel0"}, {"JackSense2\\Speakers", "Center/LFE"}};
+  EXPECT_EQ(keyAndName, expected);
+}
+
 TEST(BoardFile, CommentsAndHexNumbersAreAccepted) {
   Board board = ParseBoard(R"(// a board
     { "codecs": [ { "model": "kCodecModel06", "revision": "0x0204" } ], // one codec
