@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -40,7 +41,13 @@ DiscoveryReport DescribeDiscovery(const Driver& driver, const std::vector<std::s
   }
   std::string looked;
   bool usedOne = false;
-  for (const std::string& directory : candidates) {
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const std::string& directory = candidates[i];
+    // The device directory variable often names the runtime default itself.
+    if (std::find(candidates.begin(), candidates.begin() + static_cast<long>(i), directory) !=
+        candidates.begin() + static_cast<long>(i)) {
+      continue;
+    }
     struct stat info {};
     // Discovery uses the first candidate that is a directory and stops there.
     const bool used = !usedOne && ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -86,6 +86,16 @@ TEST_F(DiscoveryReportTest, NothingFoundNamesEveryPlaceAndWhatToDo) {
   }
 }
 
+TEST_F(DiscoveryReportTest, APlaceNamedTwiceIsToldOnce) {
+  const std::string missing = (temp_.path() / "kdrv22a").string();
+  const Driver driver(Driver::DeviceDirectory{""});
+  const DiscoveryReport report = DescribeDiscovery(driver, {missing, "/nonexistent/kdrv22a", missing});
+  EXPECT_NE(report.text.find("looked in " + missing + " (No such file or directory), /nonexistent/kdrv22a "
+                             "(No such file or directory); "),
+            std::string::npos)
+      << report.text;
+}
+
 TEST_F(DiscoveryReportTest, OnlyTheFirstExistingDirectoryIsLookedInto) {
   const std::string first = Dir("first");
   const std::string second = Dir("second");
