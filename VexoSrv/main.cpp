@@ -51,18 +51,18 @@ constexpr const char* kHelp =
     "(-RegServer, /regserver and --RegServer all register); the first argument that names\n"
     "a switch decides. Any other argument is named in a warning and the server starts.\n"
     "\n"
+    "Exit status:\n"
+    "  0   served and ended, or done\n"
+    "  1   could not serve (no session bus, the name is taken)\n"
+    "  N   with -RegServer or -UnregServer: the error number of the first failure\n"
+    "\n"
     "Environment:\n"
     "  KDRV22A_DEVICE_DIR  the driver's device directory (else /run/kdrv22a, else\n"
     "                      $XDG_RUNTIME_DIR/kdrv22a), searched once, when the Application\n"
     "                      is made\n"
     "  VEXOSRV_INI         the read-only override file (default /etc/VexoSrv.ini)\n"
     "  VEXOSRV_LOG         journal, stderr or auto (default): where the log goes\n"
-    "  VEXOSRV_LOG_LEVEL   error, warning, notice, info (default) or debug\n"
-    "\n"
-    "Exit status:\n"
-    "  0   served and ended, or done\n"
-    "  1   could not serve (no session bus, the name is taken)\n"
-    "  N   with -RegServer or -UnregServer: the error number of the first failure\n";
+    "  VEXOSRV_LOG_LEVEL   error, warning, notice, info (default) or debug\n";
 
 }  // namespace
 

@@ -182,6 +182,8 @@ int Control(const kdrv22a_sim::SimCommandLine& args) {
   for (const auto& w : args.words) command += (command.empty() ? "" : " ") + w;
   std::string answer;
   const bool ok = kdrv22a_sim::SendControlCommand(path, command, &answer);
+  // Some answers come without a final newline; every line printed ends with one.
+  if (!answer.empty() && answer.back() != '\n') answer += '\n';
   if (ok) {
     std::cout << answer;
     return 0;

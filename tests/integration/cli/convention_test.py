@@ -100,6 +100,25 @@ class ConventionTest(unittest.TestCase):
             self.assertTrue(line.startswith("VexoSrv: "), line)
 
 
+class SimulatorControlTest(unittest.TestCase):
+    """kdrv22a-sim ctl against a running simulator: a command the simulator
+    refuses is a failure, one line on standard error that ends its line."""
+
+    def test_refused_commands_are_one_whole_line(self):
+        with Sandbox() as sandbox:
+            sandbox.start_simulator()
+            for words in (["plug", "99", "headphone"], ["frobnicate"], ["noise", "500"]):
+                with self.subTest(words=words):
+                    r = sandbox.sim_ctl(*words)
+                    self.assertEqual((r.returncode, r.stdout), (1, ""), r.stderr)
+                    self.assertTrue(r.stderr.startswith("kdrv22a-sim: "), r.stderr)
+                    self.assertTrue(r.stderr.endswith("\n"), repr(r.stderr))
+                    self.assertEqual(len(lines(r.stderr)), 1, r.stderr)
+            r = sandbox.sim_ctl("plug", "front-green", "headphone")
+            self.assertEqual((r.returncode, r.stderr), (0, ""))
+            self.assertTrue(r.stdout.endswith("\n"), repr(r.stdout))
+
+
 class VexoctlStatusTest(unittest.TestCase):
     """vexoctl against a real engine: a positive status other than S_FALSE (a
     driver error a member returns) is a warning on standard error and exit 3."""

@@ -10,11 +10,13 @@ from cli_sandbox import BUILD_DIR
 
 PAGES = [
     # page, NAME line, words the rendered page must hold
-    ("vexoctl.1", "vexoctl - command-line client of the VexoSrv audio engine", ["SYNOPSIS", "EXIT STATUS"]),
+    # The exit codes, 3 for a driver error beside S_FALSE's 0, come from vexoctl --help.
+    ("vexoctl.1", "vexoctl - command-line client of the VexoSrv audio engine",
+     ["SYNOPSIS", "S_FALSE", "DBUS_SESSION_BUS_ADDRESS"]),
     ("brvreg.1", "brvreg - read and change the audio suite's settings trees", ["SYNOPSIS", "EXAMPLES", "Center/LFE"]),
     ("kdrv22a-sim.1", "kdrv22a-sim - simulated audio codec and driver", ["SYNOPSIS", "Control commands", "EXAMPLES"]),
     ("VexoSrv.8", "VexoSrv - the audio engine's server on the session bus",
-     ["SYNOPSIS", "-RegServer", "ENVIRONMENT", "VEXOSRV_INI", "LOGGING", "FILES", "additions"]),
+     ["SYNOPSIS", "-RegServer", "ENVIRONMENT", "VEXOSRV_INI", "LIFETIME", "LOGGING", "FILES", "additions"]),
 ]
 
 
