@@ -12,7 +12,7 @@ packages=(
   nlohmann-json3-dev libsystemd-dev libasound2-dev alsa-utils sox libsqlite3-dev sqlite3
   dbus-daemon dbus-x11 libglib2.0-bin xvfb xauth fonts-dejavu-core
   help2man man-db groff-base  # the manual pages, and the test that reads them
-  python3-dbus                 # the Python client example in docs/dbus-clients.md
+  python3-dbus python3-gi      # the Python client examples in docs/dbus-clients.md
 )
 missing=()
 for p in "${packages[@]}"; do
