@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "VexoSrv/core/driver_discovery_report.h"
 #include "VexoSrv/core/polling_timer.h"
 #include "VexoSrv/hardware/codec.h"
 #include "automation/error_info.h"
 #include "automation/status.h"
+#include "driver/device_directory.h"
 
 namespace vexosrv {
 
@@ -35,6 +37,8 @@ Application::Application(ApplicationEnvironment environment)
       factory_(env_.children ? env_.children : std::make_shared<ChildFactory>()) {
   trace_.SetFlags(traceFlags_);
   LoadPlatformSpeakerConfig();
+  const DiscoveryReport found = DescribeDiscovery(*driver_, driver::DeviceDirectoryCandidates());
+  Log(env_.log, found.level, found.text);
 }
 
 Application::~Application() {
@@ -42,6 +46,8 @@ Application::~Application() {
   // Settings that were never loaded would overwrite the user's with defaults.
   // The final release has no caller to tell of a failed save.
   if (initDone_ != 0) (void)SaveSettingsToRegistry(kRegUser);
+  Log(env_.log, LogLevel::kInfo,
+      "the Application is released; the next client gets a new one, which looks for the driver again");
   // Model objects a client still holds answer like a codec without a driver.
   context_->Detach();
   registers_.ForgetDriver();

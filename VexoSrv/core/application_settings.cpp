@@ -96,7 +96,11 @@ Status Application::do_SaveSettingsToRegistry(RegistrySelect rs) {
   int32_t present = 0;
   (void)get_DriverPresent(&present);  // it always answers; `present` says it all
   if (present != 1) return S_OK;
-  auto write = [&](const std::string& name, int32_t value) { WriteSetting(rs, kJackSense, name, value); };
+  int written = 0;
+  int failed = 0;
+  auto write = [&](const std::string& name, int32_t value) {
+    ++(WriteSetting(rs, kJackSense, name, value) == 0 ? written : failed);
+  };
   int32_t value = 0;
   if (automation::Succeeded(get_bExternalCenterLfeSwap(&value))) write("ExternalCenterLfeSwap", value);
   write("Mode", jackSenseMode_);
@@ -115,6 +119,9 @@ Status Application::do_SaveSettingsToRegistry(RegistrySelect rs) {
   write("AlternateDeviceEnable", alternateDeviceEnable_);
   write("AlternateDeviceSelected", alternateDeviceSelected_);
   SaveJackSettings(rs);
+  Log(env_.log, failed == 0 ? LogLevel::kInfo : LogLevel::kError,
+      "settings saved: " + std::to_string(written) + " value(s) written" +
+          (failed == 0 ? std::string() : ", " + std::to_string(failed) + " could not be written"));
   return S_OK;
 }
 
