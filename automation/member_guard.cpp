@@ -1,5 +1,6 @@
 #include "automation/member_guard.h"
 
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -35,5 +36,12 @@ Status StatusOfCurrentException() noexcept {
 }
 
 Status NullOutArgument(Status status, const char* text) noexcept { return Describe(status, text); }
+
+Status OutOfRange(const char* name, int64_t value, int64_t low, int64_t high) noexcept {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s %lld is outside %lld..%lld", name, static_cast<long long>(value),
+                static_cast<long long>(low), static_cast<long long>(high));
+  return Describe(E_INVALIDARG, text);
+}
 
 }  // namespace automation

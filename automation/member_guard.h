@@ -24,4 +24,8 @@ Status Guarded(Call&& call) noexcept {
 // The answer to a null out-argument: `status` with `text` as its description.
 Status NullOutArgument(Status status, const char* text) noexcept;
 
+// The answer to an argument outside the values its member takes: E_INVALIDARG,
+// described as "<name> <value> is outside <low>..<high>".
+Status OutOfRange(const char* name, int64_t value, int64_t low, int64_t high) noexcept;
+
 }  // namespace automation

@@ -61,14 +61,18 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
-std::optional<std::string> FindDeviceDirectory() {
+std::vector<std::string> DeviceDirectoryCandidates() {
   std::vector<std::string> candidates;
   if (const char* env = std::getenv("KDRV22A_DEVICE_DIR"); env && *env) candidates.emplace_back(env);
   candidates.emplace_back("/run/kdrv22a");
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
     candidates.push_back(std::string(runtime) + "/kdrv22a");
   }
-  for (const std::string& candidate : candidates) {
+  return candidates;
+}
+
+std::optional<std::string> FindDeviceDirectory() {
+  for (const std::string& candidate : DeviceDirectoryCandidates()) {
     if (IsDirectory(candidate)) return candidate;
   }
   return std::nullopt;

@@ -26,6 +26,9 @@ struct DeviceEntry {
   std::string driverKey;      // empty when the device names no settings tree
 };
 
+// Where a device directory may be, in the order they are tried.
+std::vector<std::string> DeviceDirectoryCandidates();
+
 // The first candidate that exists as a directory, or nothing.
 std::optional<std::string> FindDeviceDirectory();
 

@@ -1,27 +1,49 @@
 #!/usr/bin/env bash
-# The suite on the simulated codec, in a private sandbox under build/sandbox
-# (nothing in /etc or the user's own settings is touched):
+# The suite on the simulated codec, in a private sandbox (nothing in /etc or the
+# user's own settings is touched):
 #   1. installs the default board's data into the sandbox's machine settings tree,
 #   2. starts the simulated codec kdrv22a-sim with that board,
 #   3. brings the engine up by activation, measures a plugged headphone through it,
 #      and shows the events of a driver that stops and comes back.
-# What is not built yet is said plainly.
+# What is not built yet is said plainly. It needs no display and reads nothing
+# from the terminal. Every process it starts ends with it, also on Ctrl-C.
+#   BUILD_DIR=DIR   the build whose programs run (default build/)
+#   SANDBOX=DIR     the sandbox (default BUILD_DIR/sandbox, emptied first); a
+#                   directory given here must be new or empty
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$root/build/bin
+build=$(cd "${BUILD_DIR:-$root/build}" && pwd)
+bin=$build/bin
 board=${BOARD:-$root/boards/default.json}
-sandbox=$root/build/sandbox
-rm -rf "$sandbox"
+if [ -n "${SANDBOX:-}" ]; then
+  sandbox=$SANDBOX
+  if [ -e "$sandbox" ] && [ -n "$(ls -A "$sandbox")" ]; then
+    echo "demo: SANDBOX=$sandbox is not empty: give a new directory" >&2
+    exit 2
+  fi
+else
+  sandbox=$build/sandbox
+  rm -rf "$sandbox"
+fi
 mkdir -p -m 0700 "$sandbox"/{config,data,state,runtime}
+sandbox=$(cd "$sandbox" && pwd)
+export BUILD_DIR=$build SANDBOX=$sandbox
 export XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data XDG_STATE_HOME=$sandbox/state
 export XDG_RUNTIME_DIR=$sandbox/runtime
 export BRIVANOR_MACHINE_DB=$sandbox/machine.db
 export KDRV22A_DEVICE_DIR=$sandbox/runtime/kdrv22a
 export VEXOSRV_INI=$sandbox/VexoSrv.ini
 
+# Every child is ended and waited for, however the script ends. A signal ends the
+# script (the EXIT trap then cleans up); without the exits, bash would carry on.
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+cleanup() {
+  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+}
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 step() { printf '\n== %s ==\n' "$*"; }
 ctl() { echo "\$ kdrv22a-sim ctl $*"; "$bin/kdrv22a-sim" ctl --dir "$KDRV22A_DEVICE_DIR" "$@"; }
@@ -33,11 +55,17 @@ step "Installing $(basename "$board") into the sandbox machine tree"
 step "Starting the simulated codec"
 "$bin/kdrv22a-sim" serve --board "$board" --dir "$KDRV22A_DEVICE_DIR" --seed 1 &
 pids+=($!)
+echo "kdrv22a-sim serve: pid $!"
 for _ in $(seq 50); do [ -S "$KDRV22A_DEVICE_DIR.ctl" ] && break; sleep 0.1; done
 ctl jacks
 
 if [ -x "$bin/VexoSrv" ] && [ -x "$bin/vexoctl" ]; then
-  exec "$root/scripts/demo-engine.sh"
+  # A child, not an exec: this script's cleanup must still end the simulator.
+  # `wait` returns at once when a signal comes, so Ctrl-C is not held up.
+  "$root/scripts/demo-engine.sh" &
+  pids+=($!)
+  wait "$!"
+  exit
 fi
 
 step "Plugging devices (the engine is not built yet: the codec's own view is shown)"

@@ -11,6 +11,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 qt6-tools-dev qt6-l10n-tools
   nlohmann-json3-dev libsystemd-dev libasound2-dev alsa-utils sox libsqlite3-dev sqlite3
   dbus-daemon dbus-x11 libglib2.0-bin xvfb xauth fonts-dejavu-core
+  help2man man-db groff-base  # the manual pages, and the test that reads them
+  python3-dbus python3-gi      # the Python client examples in docs/dbus-clients.md
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,7 +13,11 @@
 namespace settings {
 namespace {
 
-constexpr const char* kUsage = R"(usage: brvreg [--user | --machine | --db FILE] COMMAND ...
+constexpr const char* kUsage = R"(Usage: brvreg [--user | --machine | --db FILE] COMMAND ...
+  or:  brvreg --help | -h | --version
+Reads and changes the suite's settings trees.
+
+Commands:
   get KEY NAME                  print a value as "number N", "text \"...\"", "bytes HH ..." or "raw T HH ..."
   set KEY NAME number N         store a 32-bit number (decimal or 0x hex)
   set KEY NAME text STRING      store text
@@ -24,10 +28,22 @@ constexpr const char* kUsage = R"(usage: brvreg [--user | --machine | --db FILE]
   export [KEY]                  print the tree, or the part below KEY, as text
   import FILE                   add the keys and values of FILE ('-' reads standard input),
                                 all or nothing
-KEY is a path from the tree's root with '\' between levels, for example
-'Software\Brivanor\JackSense2'; NAME "" is the key's unnamed value.
---user (the default) is $XDG_CONFIG_HOME/brivanor/user.db, --machine is
-$BRIVANOR_MACHINE_DB or /etc/brivanor/machine.db.
+
+Options:
+  --user            the per-user tree, $XDG_CONFIG_HOME/brivanor/user.db (the default)
+  --machine         the machine-wide tree, $BRIVANOR_MACHINE_DB or /etc/brivanor/machine.db
+  --db FILE         any settings file (a driver's tree, a test sandbox)
+  --help, -h        print this help and exit
+  --version         print the version and exit
+
+KEY is a path from the tree's root with '\' or '/' between levels, for example
+'Software\Brivanor\JackSense2' or Software/Brivanor/JackSense2. NAME is taken as
+it is ("Center/LFE" is one value name); NAME "" is the key's unnamed value.
+
+Exit status:
+  0   done
+  1   failed (the message names the file)
+  2   usage error
 )";
 
 constexpr int kOk = 0;
@@ -42,7 +58,7 @@ struct Context {
   bool userTree = false;
 
   int Usage(const std::string& why) {
-    err << "brvreg: " << why << '\n' << kUsage;
+    err << "brvreg: " << why << "\nTry 'brvreg --help' for more information.\n";
     return kUsageError;
   }
   int Failed(const std::string& why) {
@@ -54,7 +70,7 @@ struct Context {
   std::optional<SettingsTree> ForReading() {
     SettingsTree tree(file, SettingsTree::Creation::kNever);
     if (!tree.FileExists()) {
-      Failed(file.string() + ": no such settings file");
+      Failed(file.string() + ": no such settings file (set or import makes it; --user, --machine or --db picks another)");
       return std::nullopt;
     }
     return std::optional<SettingsTree>(std::in_place, file, SettingsTree::Creation::kNever);
@@ -66,16 +82,26 @@ struct Context {
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
+// A key argument may separate its levels with '/' as well as '\\'; value names are
+// taken as they are.
+std::string KeyArgument(std::string key) {
+  for (char& c : key) {
+    if (c == '/') c = '\\';
+  }
+  return key;
+}
+
 int Get(Context& c, const std::vector<std::string>& a) {
   if (a.size() != 2) return c.Usage("get takes KEY NAME");
   auto tree = c.ForReading();
   if (!tree) return kFailed;
-  const auto key = tree->FindKey(a[0]);
-  if (!key) return tree->ErrorCount() ? c.TreeFailed(*tree) : c.Failed(c.file.string() + ": no key " + Quote(a[0]));
+  const std::string keyPath = KeyArgument(a[0]);
+  const auto key = tree->FindKey(keyPath);
+  if (!key) return tree->ErrorCount() ? c.TreeFailed(*tree) : c.Failed(c.file.string() + ": no key " + Quote(keyPath));
   const auto value = tree->GetValue(*key, a[1]);
   if (!value)
     return tree->ErrorCount() ? c.TreeFailed(*tree)
-                              : c.Failed(c.file.string() + ": no value " + Quote(a[1]) + " in key " + Quote(a[0]));
+                              : c.Failed(c.file.string() + ": no value " + Quote(a[1]) + " in key " + Quote(keyPath));
   c.out << TreeTextWriter::FormatData(*value) << '\n';
   return kOk;
 }
@@ -96,7 +122,7 @@ int Set(Context& c, const std::vector<std::string>& a) {
     if (!TreeTextReader::ParseData(data, &value, &error)) return c.Usage(error);
   }
   SettingsTree tree = c.ForWriting();
-  if (!tree.SetValue(a[0], a[1], value)) return c.TreeFailed(tree);
+  if (!tree.SetValue(KeyArgument(a[0]), a[1], value)) return c.TreeFailed(tree);
   return kOk;
 }
 
@@ -106,18 +132,20 @@ int Delete(Context& c, const std::vector<std::string>& a) {
   auto tree = c.ForReading();
   if (!tree) return kFailed;
   if (wholeTree) {
-    switch (tree->DeleteTree(a[1])) {
+    const std::string keyPath = KeyArgument(a[1]);
+    switch (tree->DeleteTree(keyPath)) {
       case SettingsTree::Outcome::kDone: return kOk;
-      case SettingsTree::Outcome::kMissing: return c.Failed(c.file.string() + ": no key " + Quote(a[1]));
+      case SettingsTree::Outcome::kMissing: return c.Failed(c.file.string() + ": no key " + Quote(keyPath));
       case SettingsTree::Outcome::kFailed: return c.TreeFailed(*tree);
     }
   }
-  const auto key = tree->FindKey(a[0]);
-  if (!key) return tree->ErrorCount() ? c.TreeFailed(*tree) : c.Failed(c.file.string() + ": no key " + Quote(a[0]));
+  const std::string keyPath = KeyArgument(a[0]);
+  const auto key = tree->FindKey(keyPath);
+  if (!key) return tree->ErrorCount() ? c.TreeFailed(*tree) : c.Failed(c.file.string() + ": no key " + Quote(keyPath));
   switch (tree->DeleteValue(*key, a[1])) {
     case SettingsTree::Outcome::kDone: return kOk;
     case SettingsTree::Outcome::kMissing:
-      return c.Failed(c.file.string() + ": no value " + Quote(a[1]) + " in key " + Quote(a[0]));
+      return c.Failed(c.file.string() + ": no value " + Quote(a[1]) + " in key " + Quote(keyPath));
     case SettingsTree::Outcome::kFailed: break;
   }
   return c.TreeFailed(*tree);
@@ -127,7 +155,7 @@ int Export(Context& c, const std::vector<std::string>& a) {
   if (a.size() > 1) return c.Usage("export takes at most one KEY");
   auto tree = c.ForReading();
   if (!tree) return kFailed;
-  const std::string key = a.empty() ? std::string() : a[0];
+  const std::string key = a.empty() ? std::string() : KeyArgument(a[0]);
   std::ostringstream text;
   switch (TreeTextWriter::Write(*tree, key, text)) {
     case SettingsTree::Outcome::kDone: c.out << text.str(); return kOk;
@@ -161,7 +189,7 @@ int Import(Context& c, const std::vector<std::string>& a) {
 int RunBrvreg(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   Context c{in, out, err, SettingsPaths::UserDatabase(), true};
   size_t i = 0;
-  for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+  for (; i < args.size() && (args[i].rfind("--", 0) == 0 || args[i] == "-h"); ++i) {
     if (args[i] == "--user") {
       c.file = SettingsPaths::UserDatabase();
       c.userTree = true;
@@ -172,11 +200,14 @@ int RunBrvreg(const std::vector<std::string>& args, std::istream& in, std::ostre
       if (++i == args.size() || args[i].empty()) return c.Usage("--db needs a FILE");
       c.file = args[i];
       c.userTree = false;
-    } else if (args[i] == "--help") {
+    } else if (args[i] == "--help" || args[i] == "-h") {
       out << kUsage;
       return kOk;
+    } else if (args[i] == "--version") {
+      out << "brvreg " VEXO_VERSION "\n";
+      return kOk;
     } else {
-      return c.Usage("unknown option " + args[i]);
+      return c.Usage("unknown option '" + args[i] + "'");
     }
   }
   if (i == args.size()) return c.Usage("no command");
@@ -187,7 +218,7 @@ int RunBrvreg(const std::vector<std::string>& args, std::istream& in, std::ostre
   if (command == "delete") return Delete(c, rest);
   if (command == "export") return Export(c, rest);
   if (command == "import") return Import(c, rest);
-  return c.Usage("unknown command " + command);
+  return c.Usage("unknown command '" + command + "' (get, set, delete, export or import)");
 }
 
 }  // namespace settings

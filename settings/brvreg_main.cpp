@@ -5,11 +5,14 @@
 //   brvreg [...] delete KEY NAME | delete --tree KEY
 //   brvreg [...] export [KEY] > FILE
 //   brvreg [...] import FILE
+//   brvreg --help | -h | --version
 //
 // The per-user tree is the default; --machine picks the machine-wide tree and
-// --db any settings file (a driver's tree, a test sandbox). The text form of
+// --db any settings file (a driver's tree, a test sandbox). A KEY separates its
+// levels with '\' or '/'; a value NAME is taken as it is. The text form of
 // export and import is described in docs/brvreg.md. Exit status: 0 done,
-// 1 failed (the message names the file), 2 usage error.
+// 1 failed (the message names the file), 2 usage error (one line saying what is
+// wrong, one pointing at --help).
 //
 // Example:
 //   brvreg set 'Software\Brivanor\JackSense2' PollingPeriod number 500

@@ -12,6 +12,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+std::string Describe(const Json& j) {
+  const std::string text = j.dump();
+  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+}
+
 // Numbers may be written as JSON numbers or as "0x..." text.
 int64_t Number(const Json& j, const std::string& what) {
   if (j.is_number_integer()) return j.get<int64_t>();
@@ -24,7 +29,43 @@ int64_t Number(const Json& j, const std::string& what) {
     } catch (const std::exception&) {
     }
   }
-  throw BoardError(what + ": expected a number, got " + j.dump());
+  throw BoardError(what + ": expected a number, got " + Describe(j));
+}
+
+// Each reader names the field it reads, so a wrong type says where it is.
+const Json& Object(const Json& j, const std::string& where) {
+  if (!j.is_object()) throw BoardError(where + ": expected an object {...}, got " + Describe(j));
+  return j;
+}
+
+const Json& Array(const Json& j, const std::string& where) {
+  if (!j.is_array()) throw BoardError(where + ": expected a list [...], got " + Describe(j));
+  return j;
+}
+
+const Json& Field(const Json& obj, const char* key, const std::string& where) {
+  if (!obj.contains(key)) throw BoardError(where + "." + key + " missing");
+  return obj.at(key);
+}
+
+std::string TextOr(const Json& obj, const char* key, const std::string& fallback, const std::string& where) {
+  if (!obj.contains(key)) return fallback;
+  const Json& j = obj.at(key);
+  if (!j.is_string()) throw BoardError(where + "." + key + ": expected text \"...\", got " + Describe(j));
+  return j.get<std::string>();
+}
+
+bool FlagOr(const Json& obj, const char* key, bool fallback, const std::string& where) {
+  if (!obj.contains(key)) return fallback;
+  const Json& j = obj.at(key);
+  if (!j.is_boolean()) throw BoardError(where + "." + key + ": expected true or false, got " + Describe(j));
+  return j.get<bool>();
+}
+
+const Json& SectionOr(const Json& obj, const char* key, const std::string& where) {
+  static const Json kEmpty = Json::object();
+  if (!obj.contains(key)) return kEmpty;
+  return Object(obj.at(key), where + key);
 }
 
 int64_t NumberOr(const Json& obj, const char* key, int64_t fallback, const std::string& where) {
@@ -44,7 +85,7 @@ int NamedValue(const Json& j, const std::map<std::string, int>& names, const std
     if (it != names.end()) return it->second;
   }
   if (j.is_number_integer()) return j.get<int>();
-  throw BoardError(what + ": unknown value " + j.dump());
+  throw BoardError(what + ": unknown value " + Describe(j));
 }
 
 const std::map<std::string, int> kColors = {
@@ -57,14 +98,14 @@ const std::map<std::string, int> kLines = {{"gpio0", 0}, {"gpio1", 1}, {"gpio2",
 
 CodecDescription ParseCodec(const Json& j, size_t position) {
   const std::string where = "codecs[" + std::to_string(position) + "]";
+  Object(j, where);
   CodecDescription c;
   c.index = static_cast<int>(NumberOr(j, "index", static_cast<int64_t>(position), where));
   if (c.index != static_cast<int>(position)) throw BoardError(where + ": codecs must be listed by index");
-  if (!j.contains("model")) throw BoardError(where + ": model missing");
-  const Json& model = j.at("model");
+  const Json& model = Field(j, "model", where);
   if (model.is_string()) {
     auto id = CodecModelFromName(model.get<std::string>());
-    if (!id) throw BoardError(where + ".model: unknown model " + model.dump());
+    if (!id) throw BoardError(where + ".model: unknown model " + Describe(model));
     c.chipId = *id;
   } else {
     c.chipId = static_cast<uint16_t>(Number(model, where + ".model"));
@@ -78,26 +119,26 @@ CodecDescription ParseCodec(const Json& j, size_t position) {
   if (c.classCode > 0x1F || c.classRevision > 0xFF || c.ac97Level > 3) {
     throw BoardError(where + ": class code, class revision or AC'97 level out of range");
   }
-  c.dock = j.value("dock", false);
+  c.dock = FlagOr(j, "dock", false, where);
   return c;
 }
 
 JackWiring ParseJack(const Json& j, size_t position, const Board& board) {
   const std::string where = "jacks[" + std::to_string(position) + "]";
+  Object(j, where);
   JackWiring w;
-  w.name = j.value("name", "jack" + std::to_string(position + 1));
+  w.name = TextOr(j, "name", "jack" + std::to_string(position), where);
   w.codec = static_cast<int>(NumberOr(j, "codec", 0, where));
   if (w.codec < 0 || w.codec >= static_cast<int>(board.codecs.size())) {
     throw BoardError(where + ".codec: no such codec");
   }
-  if (!j.contains("pin")) throw BoardError(where + ": pin missing");
-  w.pin = static_cast<int>(Number(j.at("pin"), where + ".pin"));
+  w.pin = static_cast<int>(Number(Field(j, "pin", where), where + ".pin"));
   if (w.pin < 0 || w.pin > 14) throw BoardError(where + ".pin: function code 0..14");
   w.color = NamedValue(j.value("color", Json("black")), kColors, where + ".color");
   w.location = NamedValue(j.value("location", Json("rear")), kLocations, where + ".location");
-  w.dock = j.value("dock", board.codecs[w.codec].dock);
+  w.dock = FlagOr(j, "dock", board.codecs[static_cast<size_t>(w.codec)].dock, where);
   if (j.contains("switch")) {
-    const Json& s = j.at("switch");
+    const Json& s = Object(j.at("switch"), where + ".switch");
     if (s.contains("presence")) {
       const Json& p = s.at("presence");
       w.presenceBit = p.is_boolean() ? PresenceBitFor(w.color, w.location)
@@ -107,9 +148,9 @@ JackWiring ParseJack(const Json& j, size_t position, const Board& board) {
       }
       w.switchLine = kGpioX;
     } else {
-      w.switchLine = NamedValue(s.at("gpio"), kLines, where + ".switch.gpio");
+      w.switchLine = NamedValue(Field(s, "gpio", where + ".switch"), kLines, where + ".switch.gpio");
       if (w.switchLine < 0 || w.switchLine > kGpioV) throw BoardError(where + ".switch.gpio: no such line");
-      const std::string level = s.value("plugged", "low");
+      const std::string level = TextOr(s, "plugged", "low", where + ".switch");
       if (level != "low" && level != "high") throw BoardError(where + ".switch.plugged: low or high");
       w.pluggedLevel = level == "high" ? 1 : 0;
       if (s.contains("invertedByBias")) {
@@ -119,9 +160,9 @@ JackWiring ParseJack(const Json& j, size_t position, const Board& board) {
     }
   }
   if (j.contains("mux")) {
-    const Json& m = j.at("mux");
-    w.muxLine = NamedValue(m.at("gpio"), kLines, where + ".mux.gpio");
-    w.muxState = static_cast<int>(Number(m.at("state"), where + ".mux.state"));
+    const Json& m = Object(j.at("mux"), where + ".mux");
+    w.muxLine = NamedValue(Field(m, "gpio", where + ".mux"), kLines, where + ".mux.gpio");
+    w.muxState = static_cast<int>(Number(Field(m, "state", where + ".mux"), where + ".mux.state"));
     if (w.muxState < 0 || w.muxState > 1 || w.switchLine < 0 || w.switchLine == kGpioX) {
       throw BoardError(where + ".mux: needs a GPIO switch line and state 0 or 1");
     }
@@ -129,12 +170,28 @@ JackWiring ParseJack(const Json& j, size_t position, const Board& board) {
   w.daisyChain = static_cast<int>(NumberOr(j, "daisyChain", -1, where));
   if (w.daisyChain < -1 || w.daisyChain > 4) throw BoardError(where + ".daisyChain: -1..4");
   if (j.contains("plugged")) {
-    auto d = ParsePluggedDevice(j.at("plugged").get<std::string>());
-    if (!d) throw BoardError(where + ".plugged: unknown device");
+    auto d = ParsePluggedDevice(TextOr(j, "plugged", "", where));
+    if (!d) throw BoardError(where + ".plugged: unknown device " + Describe(j.at("plugged")));
     w.initial = *d;
   }
-  if (j.contains("install")) w.install = j.at("install");
+  if (j.contains("install")) w.install = Object(j.at("install"), where + ".install");
   return w;
+}
+
+// Installation data: key -> {name: number, text or true/false}, checked here so
+// that a bad value is found before anything is written.
+const Json& InstallSection(const Json& obj, const char* key) {
+  const Json& section = SectionOr(obj, key, "");
+  for (const auto& [path, values] : section.items()) {
+    const std::string where = std::string(key) + "[\"" + path + "\"]";
+    Object(values, where);
+    for (const auto& [name, v] : values.items()) {
+      if (!v.is_number_integer() && !v.is_string() && !v.is_boolean()) {
+        throw BoardError(where + "." + name + ": expected a number, a text or true/false, got " + Describe(v));
+      }
+    }
+  }
+  return section;
 }
 
 void CheckWiring(const Board& board) {
@@ -171,7 +228,7 @@ int Board::FindJack(const std::string& nameOrNumber) const {
   try {
     size_t used = 0;
     int n = std::stoi(nameOrNumber, &used);
-    if (used == nameOrNumber.size() && n >= 1 && n <= static_cast<int>(jacks.size())) return n - 1;
+    if (used == nameOrNumber.size() && n >= 0 && n < static_cast<int>(jacks.size())) return n;
   } catch (const std::exception&) {
   }
   return -1;
@@ -185,13 +242,13 @@ Board ParseBoard(const std::string& text) {
     throw BoardError(std::string("board file is not valid JSON: ") + e.what());
   }
   try {
+    Object(root, "the board file");
     Board board;
-    board.name = root.value("name", "board");
-    board.description = root.value("description", "");
-    if (!root.contains("codecs") || root.at("codecs").empty()) throw BoardError("no codecs");
-    for (size_t i = 0; i < root.at("codecs").size(); ++i) {
-      board.codecs.push_back(ParseCodec(root.at("codecs").at(i), i));
-    }
+    board.name = TextOr(root, "name", "board", "board");
+    board.description = TextOr(root, "description", "", "board");
+    const Json& codecs = Array(Field(root, "codecs", "board"), "codecs");
+    if (codecs.empty()) throw BoardError("codecs: the list is empty");
+    for (size_t i = 0; i < codecs.size(); ++i) board.codecs.push_back(ParseCodec(codecs.at(i), i));
     if (board.codecs.size() > 3) throw BoardError("at most three codecs");
     if (board.codecs[0].dock) throw BoardError("codec 0 cannot sit in the dock");
     for (size_t i = 1; i < board.codecs.size(); ++i) {
@@ -200,29 +257,27 @@ Board ParseBoard(const std::string& text) {
       }
     }
     if (root.contains("driver")) {
-      const Json& d = root.at("driver");
+      const Json& d = Object(root.at("driver"), "driver");
       board.driver.version = static_cast<uint32_t>(NumberOr(d, "version", 4012, "driver"));
       board.driver.eqBands = static_cast<uint32_t>(NumberOr(d, "eqBands", 10, "driver"));
       board.driver.privateEqBands = static_cast<uint32_t>(NumberOr(d, "privateEqBands", 10, "driver"));
-      board.driver.spdif = d.value("spdif", true);
+      board.driver.spdif = FlagOr(d, "spdif", true, "driver");
       if (board.driver.eqBands > 64 || board.driver.privateEqBands > 64) {
         throw BoardError("driver: at most 64 equalizer bands");
       }
     }
-    if (root.contains("dock")) {
-      board.dockSupported = root.at("dock").value("supported", false);
-      board.startDocked = root.at("dock").value("docked", false);
-    }
-    board.busyReads = static_cast<int>(NumberOr(root.value("sense", Json::object()), "busyReads", 3, "sense"));
+    const Json& dock = SectionOr(root, "dock", "");
+    board.dockSupported = FlagOr(dock, "supported", false, "dock");
+    board.startDocked = FlagOr(dock, "docked", false, "dock");
+    board.busyReads = static_cast<int>(NumberOr(SectionOr(root, "sense", ""), "busyReads", 3, "sense"));
     if (board.busyReads < 0 || board.busyReads > 1000) throw BoardError("sense.busyReads: 0..1000");
     if (root.contains("jacks")) {
-      for (size_t i = 0; i < root.at("jacks").size(); ++i) {
-        board.jacks.push_back(ParseJack(root.at("jacks").at(i), i, board));
-      }
+      const Json& jacks = Array(root.at("jacks"), "jacks");
+      for (size_t i = 0; i < jacks.size(); ++i) board.jacks.push_back(ParseJack(jacks.at(i), i, board));
     }
     CheckWiring(board);
-    if (root.contains("install")) board.install = root.at("install");
-    if (root.contains("driverInstall")) board.driverInstall = root.at("driverInstall");
+    board.install = InstallSection(root, "install");
+    board.driverInstall = InstallSection(root, "driverInstall");
     return board;
   } catch (const nlohmann::json::exception& e) {
     throw BoardError(std::string("board file: ") + e.what());

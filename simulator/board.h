@@ -84,7 +84,8 @@ struct Board {
   nlohmann::ordered_json install = nlohmann::ordered_json::object();
   nlohmann::ordered_json driverInstall = nlohmann::ordered_json::object();
 
-  // Index of the jack called `nameOrNumber` (its name, or 1-based position).
+  // Index of the jack called `nameOrNumber`: its name, or its index from 0 (the
+  // engine's jack index; the settings key of index N is Jack<N+1>).
   int FindJack(const std::string& nameOrNumber) const;
 };
 

@@ -33,6 +33,18 @@ std::string FormatLog(const std::vector<RequestLogEntry>& entries) {
   return s.str();
 }
 
+std::string JackTitle(const SimulatedDevice& device, int jack) {
+  return "jack " + std::to_string(jack) + " " + device.board().jacks[static_cast<size_t>(jack)].name;
+}
+
+std::string NoJack(const SimulatedDevice& device, const std::string& word) {
+  const size_t count = device.board().jacks.size();
+  if (count == 0) return "no jack " + word + " (this board has no jacks)";
+  std::string text = "no jack " + word + " (give a name or an index 0.." + std::to_string(count - 1) + ":";
+  for (const auto& jack : device.board().jacks) text += " " + jack.name;
+  return text + ")";
+}
+
 }  // namespace
 
 std::vector<std::string> SplitWords(const std::string& line) {
@@ -50,17 +62,17 @@ ControlResult RunControlCommand(SimulatedDevice& device, const std::vector<std::
 
   if (cmd == "plug" && (n == 3 || n == 2)) {
     int jack = jackIndex(words[1]);
-    if (jack < 0) return {false, "no jack " + words[1]};
+    if (jack < 0) return {false, NoJack(device, words[1])};
     auto d = ParsePluggedDevice(n == 3 ? words[2] : "headphone");
     if (!d) return {false, "unknown device " + words[2] + " (open, mic, headphone, speakers, line or ohms)"};
     device.Plug(jack, *d);
-    return {true, "jack " + std::to_string(jack + 1) + ": " + PluggedDeviceName(*d)};
+    return {true, JackTitle(device, jack) + ": " + PluggedDeviceName(*d)};
   }
   if (cmd == "unplug" && n == 2) {
     int jack = jackIndex(words[1]);
-    if (jack < 0) return {false, "no jack " + words[1]};
+    if (jack < 0) return {false, NoJack(device, words[1])};
     device.Plug(jack, {});
-    return {true, "jack " + std::to_string(jack + 1) + ": open"};
+    return {true, JackTitle(device, jack) + ": open"};
   }
   if (cmd == "jacks" && n == 1) return {true, device.DescribeJacks()};
   if (cmd == "dock" && n == 2 && (words[1] == "on" || words[1] == "off")) {

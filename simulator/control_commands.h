@@ -4,7 +4,7 @@
 //   dock on|off                 stop               resume
 //   noise <percent> [invalid-share]   busy <reads>   level <dB>
 //   dump [regs|dsp]             log [N]
-// A jack is named by its board name or its 1-based number.
+// A jack is named by its board name or its index from 0, the engine's jack index.
 #pragma once
 
 #include <string>

@@ -12,6 +12,7 @@
 
 #include "driver/socket_framing.h"
 #include "simulator/control_commands.h"
+#include "simulator/socket_probe.h"
 
 namespace kdrv22a_sim {
 namespace {
@@ -27,15 +28,13 @@ bool FillAddress(const std::filesystem::path& path, sockaddr_un* address) {
   return true;
 }
 
-std::string ListenOn(const std::filesystem::path& path, int* fd) {
+std::string ListenOn(const std::filesystem::path& path, int* fd, OwnedPath* owned) {
   sockaddr_un address;
   if (!FillAddress(path, &address)) return "socket path too long: " + path.string();
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0) {
-    // A socket left behind by an earlier run of ours may go; anything else stays.
-    if (!S_ISSOCK(st.st_mode) || st.st_uid != getuid()) return path.string() + " exists and is not our socket";
-    unlink(path.c_str());
-  }
+  const SocketState state = ProbeSocket(path);
+  if (const std::string refusal = SocketRefusal(path, state); !refusal.empty()) return refusal;
+  // A socket left behind by an earlier run that nobody serves any more may go.
+  if (state == SocketState::kStale) unlink(path.c_str());
   int s = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   if (s < 0) return std::string("socket: ") + std::strerror(errno);
   mode_t old = umask(0177);  // the socket is born 0600
@@ -46,9 +45,11 @@ std::string ListenOn(const std::filesystem::path& path, int* fd) {
     close(s);
     return "bind " + path.string() + ": " + std::strerror(bindErrno);
   }
+  *owned = OwnedPath(path);
   chmod(path.c_str(), 0600);
   if (listen(s, 16) != 0) {
     close(s);
+    owned->Remove();
     return std::string("listen: ") + std::strerror(errno);
   }
   *fd = s;
@@ -74,19 +75,16 @@ DeviceServer::DeviceServer(SimulatedDevice& device, std::filesystem::path device
     : device_(device), devicePath_(std::move(devicePath)), controlPath_(std::move(controlPath)) {}
 
 DeviceServer::~DeviceServer() {
-  if (deviceSocket_ >= 0) {
-    close(deviceSocket_);
-    unlink(devicePath_.c_str());
-  }
-  if (controlSocket_ >= 0) {
-    close(controlSocket_);
-    unlink(controlPath_.c_str());
-  }
+  // Only the sockets this server bound go: a path taken over since stays.
+  if (deviceSocket_ >= 0) close(deviceSocket_);
+  if (controlSocket_ >= 0) close(controlSocket_);
+  ownedDevice_.Remove();
+  ownedControl_.Remove();
 }
 
 std::string DeviceServer::Listen() {
-  std::string error = ListenOn(devicePath_, &deviceSocket_);
-  if (error.empty()) error = ListenOn(controlPath_, &controlSocket_);
+  std::string error = ListenOn(devicePath_, &deviceSocket_, &ownedDevice_);
+  if (error.empty()) error = ListenOn(controlPath_, &controlSocket_, &ownedControl_);
   return error;
 }
 
@@ -156,7 +154,8 @@ bool SendControlCommand(const std::filesystem::path& controlPath, const std::str
   }
   int s = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   if (s < 0 || connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-    *answer = "cannot reach " + controlPath.string() + ": " + std::strerror(errno) + "\n";
+    *answer = "cannot reach the simulator's control socket " + controlPath.string() + ": " + std::strerror(errno) +
+              ": is `kdrv22a-sim serve` running with the same --dir?\n";
     if (s >= 0) close(s);
     return false;
   }

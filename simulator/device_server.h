@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "simulator/owned_path.h"
 #include "simulator/simulated_device.h"
 
 namespace kdrv22a_sim {
@@ -21,7 +22,8 @@ class DeviceServer {
   DeviceServer(const DeviceServer&) = delete;
   DeviceServer& operator=(const DeviceServer&) = delete;
 
-  // Creates both sockets (mode 0600). Returns an empty string or the error.
+  // Creates both sockets (mode 0600), replacing only stale ones: a socket another
+  // server still accepts on is refused. Returns an empty string or the error.
   std::string Listen();
   // Serves until `quit` becomes true (checked at least every 200 ms).
   void Run(const std::atomic<bool>& quit);
@@ -35,6 +37,8 @@ class DeviceServer {
   std::filesystem::path controlPath_;
   int deviceSocket_ = -1;
   int controlSocket_ = -1;
+  OwnedPath ownedDevice_;
+  OwnedPath ownedControl_;
 };
 
 // Sends one control command to a running daemon; returns the answer's

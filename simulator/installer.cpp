@@ -8,7 +8,17 @@ namespace {
 
 constexpr const char* kProductKey = "Software\\Brivanor";
 
-void AddSection(const std::string& key, const nlohmann::ordered_json& values, std::vector<InstallValue>* out) {
+// A section's key may separate its levels with '/' as well as '\\'; the value
+// names are taken as they are ("Center/LFE" is one name).
+std::string KeyPath(std::string key) {
+  for (char& c : key) {
+    if (c == '/') c = '\\';
+  }
+  return key;
+}
+
+void AddSection(const std::string& section, const nlohmann::ordered_json& values, std::vector<InstallValue>* out) {
+  const std::string key = KeyPath(section);
   for (const auto& [name, v] : values.items()) {
     if (v.is_number_integer()) {
       out->push_back({key, name, static_cast<int32_t>(v.get<int64_t>())});

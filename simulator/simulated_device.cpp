@@ -266,7 +266,7 @@ std::string SimulatedDevice::DescribeJacks() const {
   std::ostringstream s;
   const auto& jacks = hardware_.board().jacks;
   for (size_t j = 0; j < jacks.size(); ++j) {
-    s << j + 1 << ' ' << jacks[j].name << ": codec " << jacks[j].codec << " pin " << jacks[j].pin << ", "
+    s << j << ' ' << jacks[j].name << " (Jack" << j + 1 << "): codec " << jacks[j].codec << " pin " << jacks[j].pin << ", "
       << PluggedDeviceName(hardware_.Plugged(static_cast<int>(j)))
       << (hardware_.JackConnected(static_cast<int>(j)) ? "" : " (undocked)") << '\n';
   }

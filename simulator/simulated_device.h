@@ -51,6 +51,7 @@ class SimulatedDevice : public driver::DeviceBackend {
   void SetInputLevel(float db);
   std::string DumpRegisters() const;
   std::string DumpDsp() const;
+  // One line per jack: its index from 0, name, settings key, wiring and plug.
   std::string DescribeJacks() const;
   std::vector<RequestLogEntry> RecentRequests(size_t count) const;
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "VexoSrv/core/driver_discovery_report.h"
 #include "VexoSrv/core/polling_timer.h"
 #include "VexoSrv/hardware/codec.h"
 #include "automation/error_info.h"
 #include "automation/status.h"
+#include "driver/device_directory.h"
 
 namespace vexosrv {
 
@@ -36,6 +38,8 @@ Application::Application(ApplicationEnvironment environment)
   trace_.SetFlags(traceFlags_);
   store_->SetBusyWait(kSettingsBusyWait);
   LoadPlatformSpeakerConfig();
+  const DiscoveryReport found = DescribeDiscovery(*driver_, driver::DeviceDirectoryCandidates());
+  Log(env_.log, found.level, found.text);
 }
 
 Application::~Application() {
@@ -43,6 +47,8 @@ Application::~Application() {
   // Settings that were never loaded would overwrite the user's with defaults.
   // The final release has no caller to tell of a failed save.
   if (initDone_ != 0) (void)SaveSettingsToRegistry(kRegUser);
+  Log(env_.log, LogLevel::kInfo,
+      "the Application is released; the next client gets a new one, which looks for the driver again");
   // Model objects a client still holds answer like a codec without a driver.
   context_->Detach();
   registers_.ForgetDriver();
@@ -132,7 +138,7 @@ Status Application::do_get_NumSpkrSetups(int32_t* value) {
   return S_OK;
 }
 Status Application::do_get_SpkrSetupIDs(int32_t Index, int32_t* value) {
-  if (Index < 0 || Index >= kMaxSpkrSetups || Index >= numSpkrSetups_) return E_INVALIDARG;
+  if (Index >= numSpkrSetups_) return E_INVALIDARG;  // 0..3 is the type library's check
   *value = spkrSetupIds_[static_cast<size_t>(Index)];
   return S_OK;
 }
@@ -148,7 +154,6 @@ Status Application::do_get_DockSupport(DockType* value) {
 }
 Status Application::do_get_DockType(DockType* value) { return get_DockSupport(value); }
 Status Application::do_put_DockSupport(DockType value) {
-  if (value != dockNone && value != dockBios) return E_INVALIDARG;
   dockSupport_ = value;
   return S_OK;
 }
@@ -331,9 +336,8 @@ Status Application::do_ConnectOscToWaveOut() { return S_OK; }
 // --- events and logging ---
 
 Status Application::do_Trace(const std::string& message) {
-  // The text goes to whoever subscribed; nobody to tell if no one did.
-  if (VexoSrvCP* cp = connectionPoint()) (void)cp->SendTraceMessage(message);
-  return S_OK;
+  VexoSrvCP* cp = connectionPoint();
+  return cp != nullptr ? cp->SendTraceMessage(message) : S_OK;
 }
 
 Status Application::do_LogEvent(LogID id, int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4) {

@@ -175,6 +175,7 @@ class Application final : public automation::Object<IApplication> {
   void ReleaseChildren();
   // The driver check of every tick.
   void CheckDriver();
+  void LogInitialised();
   // Settings of the per-jack keys and the jack-driven policy triggers: steps of
   // the settings load and save that the jacks carry out (empty while a jack
   // holds only its identity).

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "VexoSrv/core/child_factory.h"
+#include "VexoSrv/core/engine_log.h"
 #include "driver/driver_software_key.h"
 #include "driver/interface_brivanor_driver.h"
 #include "settings/store.h"
@@ -15,13 +16,14 @@ class PollingTimer;
 // What an Application is built on. Every member may be left empty for the
 // process's defaults: the driver found in the device directory, the settings
 // files named by the environment, no polling timer, the driver software key
-// found in the device directory, and the regular children.
+// found in the device directory, the regular children, and no log.
 struct ApplicationEnvironment {
   std::unique_ptr<driver::CInterfaceBrivanorDriver> driver;
   std::shared_ptr<settings::Store> store;
   PollingTimer* timer = nullptr;  // not owned; outlives the Application
   std::function<driver::DriverSoftwareKey()> findDriverKey;
   std::shared_ptr<ChildFactory> children;
+  EngineLog* log = nullptr;  // not owned; outlives the Application
 };
 
 }  // namespace vexosrv

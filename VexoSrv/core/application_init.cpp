@@ -61,7 +61,20 @@ Status Application::do_Init() {
 
   version_ = kBuildNumber;
   initDone_ = 1;
+  LogInitialised();
   return S_OK;
+}
+
+void Application::LogInitialised() {
+  const size_t codecCount = codecs() != nullptr ? codecs()->size() : 0;
+  const size_t jackCount = jacks() != nullptr ? jacks()->size() : 0;
+  std::string text = "initialised: " + std::to_string(codecCount) + " codec(s), " + std::to_string(jackCount) +
+                     " jack(s) from the settings, ";
+  if (driverPresent_) {
+    Log(env_.log, LogLevel::kInfo, text + "driver version " + std::to_string(driverVersion_));
+  } else {
+    Log(env_.log, LogLevel::kWarning, text + "no driver answers: every hardware member fails until one does");
+  }
 }
 
 Ref<automation::IDispatch> Application::MakeChild(Child which) {
@@ -178,9 +191,11 @@ void Application::CheckDriver() {
   const bool answers = QueryDriverVersion() > 0;
   if (answers && !driverPresent_) {
     driverPresent_ = true;
+    Log(env_.log, LogLevel::kNotice, "the driver answers again (device " + driver_->DevicePath() + ")");
     if (VexoSrvCP* cp = connectionPoint()) (void)cp->SendTerminated(kDriverRestarted);
   } else if (!answers && driverPresent_) {
     driverPresent_ = false;
+    Log(env_.log, LogLevel::kWarning, "the driver stopped answering (device " + driver_->DevicePath() + ")");
     if (VexoSrvCP* cp = connectionPoint()) (void)cp->SendTerminated(kDriverTerminated);
   }
 }

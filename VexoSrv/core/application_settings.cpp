@@ -131,9 +131,14 @@ Status Application::do_SaveSettingsToRegistry(RegistrySelect rs) {
   write("AlternateDeviceEnable", alternateDeviceEnable_);
   write("AlternateDeviceSelected", alternateDeviceSelected_);
   SaveJackSettings(rs);
+  const std::string count = std::to_string(writes.size()) + " value(s)";
   if (store_->SetValues(rs, writes) != settings::Store::kSuccess) {
+    // All or none: the file took none of them.
+    Log(env_.log, LogLevel::kError,
+        "settings saved: 0 value(s) written, " + count + " could not be written: " + store_->LastError());
     return automation::Error(STG_E_UNKNOWN, "The settings were not saved: " + store_->LastError());
   }
+  Log(env_.log, LogLevel::kInfo, "settings saved: " + count + " written");
   return S_OK;
 }
 

@@ -72,8 +72,6 @@ automation::Status EventLog::do_get_logSize(int32_t* out) {
 }
 
 automation::Status EventLog::do_put_logSize(int32_t value) {
-  // A refused size leaves the log as it was.
-  if (value < 0) return automation::Error(automation::E_INVALIDARG, "The event log size cannot be negative");
   // The old ring goes before the new one is allocated, so the two never need
   // memory at the same time.
   records_.reset();

@@ -1,5 +1,6 @@
 #include "VexoSrv/hardware/channel.h"
 
+#include "VexoSrv/hardware/codec_registers.h"
 #include "automation/status.h"
 
 namespace vexosrv {
@@ -55,7 +56,7 @@ Status Channel::SelectChannel() {
   if (!pin) return E_UNEXPECTED;
   AC97FunctionCode fc = kfcUndefined;
   if (const Status s = pin->get_FunctionCode(&fc); s != S_OK) return s;
-  context_->WriteField(parentCodec_, ac97regFunctionSelect, static_cast<uint32_t>(fc * 2 + index_), 0, 4);
+  context_->WriteField(parentCodec_, ac97regFunctionSelect, FunctionSelectValue(fc, index_), 0, 4);
   return S_OK;
 }
 
@@ -66,7 +67,6 @@ Status Channel::do_get_BufferDelays(int16_t* value) {
 }
 
 Status Channel::do_put_BufferDelays(int16_t value) {
-  if (value < 0) return E_INVALIDARG;
   if (const Status s = SelectChannel(); s != S_OK) return s;
   context_->WriteField(parentCodec_, ac97regFunctionInfo, static_cast<uint32_t>(value), kDelayLowBit, kDelayHighBit);
   return S_OK;

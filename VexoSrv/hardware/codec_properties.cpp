@@ -125,7 +125,6 @@ Status Codec::do_get_Disconnected(Disconnects* value) {
 }
 
 Status Codec::do_put_Disconnected(Disconnects value) {
-  if (value < discNormal || value > discDaisyChain) return E_INVALIDARG;
   disconnected_ = value;
   if (value == discDaisyChain) return S_OK;
   SetGpiosUnavailable(value == discUndocked ? gpioUndocked : gpioAvailable);
@@ -148,8 +147,7 @@ Status Codec::do_get_GpioMuxIndex(GpioNames* value) {
 }
 
 Status Codec::do_put_GpioMuxIndex(GpioNames value) {
-  // The virtual line cannot drive anything, so it cannot select the multiplexer.
-  if (value < gpioUnassociated || value > gpioV) return E_INVALIDARG;
+  // The type library refuses the virtual line: it cannot drive anything, so it cannot select the multiplexer.
   gpioMuxIndex_ = value;
   if (value == gpioUnassociated) return S_OK;
   if (static_cast<size_t>(value) >= gpios_->size()) return S_OK;
@@ -170,7 +168,6 @@ Status Codec::do_get_GpioMuxType(GpioMuxTypes* value) {
 }
 
 Status Codec::do_put_GpioMuxType(GpioMuxTypes value) {
-  if (value != gmtNormal) return E_INVALIDARG;
   gpioMuxType_ = value;
   return S_OK;
 }

@@ -25,6 +25,13 @@ constexpr bool TakesExtraWriteFlag(uint8_t page, uint16_t reg) {
   return page == 0 && (reg == 0x64 || reg == 0x66 || reg == 0x68 || reg == 0x6E);
 }
 
+// The sense engine's function select for one channel of a pin group: the function
+// code times two plus the channel (0 tip, 1 ring). Unsigned, so a value a client
+// stored unchecked cannot overflow on the way; the register field keeps its bits.
+constexpr uint32_t FunctionSelectValue(int32_t functionCode, int32_t channel) {
+  return (static_cast<uint32_t>(functionCode) << 1) + static_cast<uint32_t>(channel);
+}
+
 // Ones from bit `lowBit` to bit `highBit` of a 16-bit register; empty when the
 // bits are out of order or outside the register.
 constexpr uint16_t FieldMask(int lowBit, int highBit) {

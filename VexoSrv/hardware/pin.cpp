@@ -211,7 +211,6 @@ Status Pin::do_get_MicBiasGpioIndex(GpioNames* value) {
 }
 
 Status Pin::do_put_MicBiasGpioIndex(GpioNames value) {
-  if (value < gpioUnassociated || value > gpioX) return E_INVALIDARG;
   micBiasGpio_ = value;
   ConfigureBiasGpio();
   return S_OK;
@@ -223,7 +222,6 @@ Status Pin::do_get_MicBiasMode(MicBiasMode* value) {
 }
 
 Status Pin::do_put_MicBiasMode(MicBiasMode value) {
-  if (value < MicBiasModeNormal || value > MicBiasModeInvertsGpio) return E_INVALIDARG;
   micBiasMode_ = value;
   ConfigureBiasGpio();
   return S_OK;

@@ -3,6 +3,7 @@
 #include "VexoSrv/hardware/pin_measure.h"
 
 #include "VexoSrv/hardware/pin.h"
+#include "VexoSrv/hardware/codec_registers.h"
 #include "VexoSrv/hardware/pin_registers.h"
 #include "automation/error_info.h"
 #include "automation/status.h"
@@ -53,7 +54,7 @@ Status Pin::do_MeasureImpedance(int32_t* impedance, int16_t TipRing, int16_t Win
     WriteField(regs::kSenseWindow, static_cast<uint16_t>(WinComp), 0, 1);
   }
 
-  WriteField(regs::kFunctionSelect, static_cast<uint16_t>(fc_ * 2 + tipRing), 0, 15);
+  WriteField(regs::kFunctionSelect, static_cast<uint16_t>(FunctionSelectValue(fc_, tipRing)), 0, 15);
   WriteField(regs::kFunctionInfo, 1, regs::kSenseEnableBit, regs::kSenseEnableBit);
   ReadField(regs::kFunctionInfo, 0, 15);
 

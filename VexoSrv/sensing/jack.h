@@ -28,7 +28,6 @@ class Jack final : public automation::Object<IJackDefaults> {
 
   automation::Status do_get_DaisyChain(DaisyChain* value) override { return Get(value, daisyChain_); }
   automation::Status do_put_DaisyChain(DaisyChain value) override {
-    if (value < dcNoDaisyChain || value > dcMaxDaisyChained) return automation::E_INVALIDARG;
     daisyChain_ = value;
     // Serial positions claim the pin with falling priority; the last serial
     // position gets 0, like an unshared jack.
@@ -49,7 +48,6 @@ class Jack final : public automation::Object<IJackDefaults> {
 
   automation::Status do_get_JackSwitchGpioIndex(GpioNames* value) override { return Get(value, switchGpio_); }
   automation::Status do_put_JackSwitchGpioIndex(GpioNames value) override {
-    if (value < gpioUnassociated || value > gpioX) return automation::E_INVALIDARG;
     switchGpio_ = value;
     return automation::S_OK;
   }

@@ -1,5 +1,7 @@
 #include "VexoSrv/server/server_process.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
@@ -39,16 +41,24 @@ class ScopeExit {
 }  // namespace
 
 int RunServer(const ServerOptions& options) {
+  EngineLog* log = options.log;
+  // A start that fails is told to whoever started the program, wherever the log goes.
+  auto failed = [&](const std::string& text) {
+    Log(log, LogLevel::kError, text);
+    if (options.failuresAlsoOnStderr || log == nullptr) std::fprintf(stderr, "VexoSrv: %s\n", text.c_str());
+    return 1;
+  };
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    std::fprintf(stderr, "VexoSrv: no session bus: %s\n", qPrintable(bus.lastError().message()));
-    return 1;
+    return failed("no session bus (" + bus.lastError().message().toStdString() +
+                  "): run it in a desktop session, or set DBUS_SESSION_BUS_ADDRESS (dbus-run-session gives one)");
   }
 
   std::unique_ptr<QtPollingTimer> timer;
-  ClassFactory factory([&timer] {
+  ClassFactory factory([&timer, log] {
     ApplicationEnvironment environment;
     environment.timer = timer.get();
+    environment.log = log;
     return environment;
   });
   timer = std::make_unique<QtPollingTimer>([&factory] {
@@ -64,8 +74,9 @@ int RunServer(const ServerOptions& options) {
     if (const automation::Status status = app != nullptr ? app->Init() : automation::E_NOINTERFACE;
         automation::Failed(status)) {
       // The server still serves; a client's Init tries again.
-      std::fprintf(stderr, "VexoSrv: the pre-activated Application did not initialise: %s %s\n",
-                   std::string(automation::StatusName(status)).c_str(), automation::TakeErrorInfo().c_str());
+      Log(log, LogLevel::kWarning,
+          "the Application made at start (-Service) did not initialise: " +
+              std::string(automation::StatusName(status)) + " " + automation::TakeErrorInfo());
     }
   }
 
@@ -78,6 +89,8 @@ int RunServer(const ServerOptions& options) {
   // created an object after the monitor looked.
   auto quitIfIdle = [&] {
     if (automation::Module::LockCount() != 0 || exporter.ShuttingDown()) return;
+    Log(log, LogLevel::kInfo,
+        "stopping: no client has held an object for " + std::to_string(options.quietPeriod.count()) + " ms");
     exporter.BeginShutdown();
     timer->SetPeriod(0);
     QCoreApplication::quit();
@@ -92,7 +105,9 @@ int RunServer(const ServerOptions& options) {
     automation::Module::SetOnZero({});
     kept.reset();
   });
-  TerminationSignals terminations([&] {
+  TerminationSignals terminations([&](const std::string& why) {
+    if (exporter.ShuttingDown()) return;
+    Log(log, LogLevel::kInfo, "stopping: " + why);
     exporter.BeginShutdown();
     kept.reset();
     timer->SetPeriod(0);
@@ -101,14 +116,14 @@ int RunServer(const ServerOptions& options) {
 
   // Objects first, the name last: a client that sees the name finds everything.
   if (!exporter.Register()) {
-    std::fprintf(stderr, "VexoSrv: cannot serve the object paths: %s\n", qPrintable(bus.lastError().message()));
-    return 1;
+    return failed("cannot serve the object paths: " + bus.lastError().message().toStdString());
   }
   if (!bus.registerService(busName)) {
-    std::fprintf(stderr, "VexoSrv: cannot own the bus name %s (is another VexoSrv running?) %s\n",
-                 qPrintable(busName), qPrintable(bus.lastError().message()));
-    return 1;
+    return failed("cannot own the bus name " + busName.toStdString() + " (" + bus.lastError().message().toStdString() +
+                  "): another VexoSrv serves this bus; use that one, or end it first");
   }
+  Log(log, LogLevel::kInfo,
+      "serving " + busName.toStdString() + " on the session bus (pid " + std::to_string(::getpid()) + ")");
 
   monitor.Start();
   // Started by a call that creates nothing (attach to a running server, say), the
@@ -121,6 +136,7 @@ int RunServer(const ServerOptions& options) {
   monitor.Stop();
   bus.unregisterService(busName);
   std::this_thread::sleep_for(options.exitDelay);
+  Log(log, LogLevel::kInfo, "ended");
   return 0;
 }
 

@@ -17,6 +17,10 @@ namespace {
 
 constexpr std::string_view kConnectionPoint = IConnectionPoint::kInterfaceName;
 
+// A client subscribes once per window or so; sixteen leaves room for any real one
+// and keeps one client from multiplying the work of every event.
+constexpr size_t kMaxSubscriptionsPerClient = 16;
+
 // A status as the first value of every reply: D-Bus type i.
 QVariant WireStatus(Status status) { return QVariant::fromValue<int>(status); }
 
@@ -252,6 +256,11 @@ QDBusMessage BusExporter::ConnectionPointCall(const QDBusMessage& call, IDispatc
   // The subscriber is the caller, which only the transport knows.
   const QString client = call.service();
   if (member->wireName == "Advise") {
+    if (subscriptions_->Of(client.toStdString()).size() >= kMaxSubscriptionsPerClient) {
+      return call.createReply({WireStatus(CONNECT_E_ADVISELIMIT),
+                               QStringLiteral("A client holds at most %1 subscriptions").arg(kMaxSubscriptionsPerClient),
+                               wire::ToQVariant(member->args[0].type, Variant(uint32_t{0}))});
+    }
     const std::string_view events = EventsInterfaceOf(object->InterfaceName());
     Ref<IDispatch> sink;
     std::shared_ptr<Subscriptions::Token> token;
@@ -319,17 +328,24 @@ void BusExporter::SendEvent(const std::string& client, const QString& path,
                             std::string_view eventsInterface, std::string_view event,
                             const std::vector<Variant>& values) {
   if (shuttingDown_) return;
-  const DispatchTable* table = library_.types->FindTable(eventsInterface);
-  const DispatchMember* member = table != nullptr ? table->Find(event) : nullptr;
+  // Every subscriber of one event gets the same values: they are converted once,
+  // for the first, and the signal to each later one shares them.
+  if (lastEvent_.interfaceName != eventsInterface || lastEvent_.event != event || lastEvent_.values != values) {
+    const DispatchTable* table = library_.types->FindTable(eventsInterface);
+    const DispatchMember* member = table != nullptr ? table->Find(event) : nullptr;
+    QVariantList converted;
+    for (size_t i = 0; i < values.size(); ++i) {
+      const bool typed = member != nullptr && i < member->args.size();
+      TypeCode type = typed ? member->args[i].type : TypeCode::Long;
+      if (!typed && values[i].kind() == VariantKind::String) type = TypeCode::String;
+      converted << wire::ToQVariant(type, values[i]);
+    }
+    lastEvent_ = {std::string(eventsInterface), std::string(event), values, std::move(converted)};
+  }
   QDBusMessage signal = QDBusMessage::createTargetedSignal(
       QString::fromStdString(client), path, Q(library_.types->interfacePrefix) + QLatin1Char('.') + Q(eventsInterface),
       Q(event));
-  for (size_t i = 0; i < values.size(); ++i) {
-    const bool typed = member != nullptr && i < member->args.size();
-    TypeCode type = typed ? member->args[i].type : TypeCode::Long;
-    if (!typed && values[i].kind() == VariantKind::String) type = TypeCode::String;
-    signal << wire::ToQVariant(type, values[i]);
-  }
+  signal.setArguments(lastEvent_.wire);
   connection_.send(signal);
 }
 

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "automation/dbus/exported_library.h"
 #include "automation/dbus/object_table.h"
@@ -58,6 +59,14 @@ class BusExporter : public QDBusVirtualObject {
   ObjectTable objects_;
   std::shared_ptr<Subscriptions> subscriptions_;
   std::shared_ptr<bool> alive_;  // events forwarded after destruction are dropped
+  // The last event's values as they travel, for its next subscribers.
+  struct ConvertedEvent {
+    std::string interfaceName;
+    std::string event;
+    std::vector<Variant> values;
+    QVariantList wire;
+  };
+  ConvertedEvent lastEvent_;
   bool registered_ = false;
   bool shuttingDown_ = false;
 };

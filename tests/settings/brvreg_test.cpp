@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -144,6 +145,34 @@ TEST_F(BrvregTest, GetSetDelete) {
   }
 }
 
+TEST_F(BrvregTest, KeysTakeSlashOrBackslashValueNamesStayWhole) {
+  // Written with one separator, reached with the other; "Center/LFE" is one value name.
+  const std::string key = "Software\\Brivanor\\JackSense2\\Jack1";
+  struct Step {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* out;
+  };
+  const std::vector<Step> steps = {
+      {{"set", "Software/Brivanor/JackSense2/Jack1", "Center/LFE", "number", "7"}, 0, ""},
+      {{"get", key, "Center/LFE"}, 0, "number 7\n"},
+      {{"get", "software/brivanor\\jacksense2/jack1", "center/lfe"}, 0, "number 7\n"},
+      {{"get", key, "Center\\LFE"}, 1, ""},
+      {{"export", "Software/Brivanor/JackSense2"}, 0, "[Software\\Brivanor\\JackSense2\\Jack1]\nCenter/LFE = number 7\n"},
+      {{"delete", "Software/Brivanor/JackSense2/Jack1", "Center/LFE"}, 0, ""},
+      {{"get", key, "Center/LFE"}, 1, ""},
+      {{"delete", "--tree", "Software/Brivanor/JackSense2"}, 0, ""},
+      {{"export"}, 0, "[Software\\Brivanor]\n"},
+  };
+  for (const Step& s : steps) {
+    std::vector<std::string> args = {"--db", Db()};
+    args.insert(args.end(), s.args.begin(), s.args.end());
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exitCode, s.exitCode) << s.args[0] << " " << s.args[1] << ": " << r.err;
+    EXPECT_EQ(r.out, s.out) << s.args[0] << " " << s.args[1];
+  }
+}
+
 TEST_F(BrvregTest, TreeChoice) {
   ASSERT_EQ(Run({"set", "K", "V", "number", "1"}).exitCode, 0);
   ASSERT_EQ(Run({"--machine", "set", "K", "V", "number", "3"}).exitCode, 0);
@@ -184,7 +213,11 @@ TEST_F(BrvregTest, UsageErrorsExitTwoAndChangeNothing) {
     for (const auto& a : args) what += " " + a;
     const RunResult r = Run(args);
     EXPECT_EQ(r.exitCode, 2) << what;
-    EXPECT_NE(r.err.find("usage: brvreg"), std::string::npos) << what;
+    // One line on what is wrong, one pointing at the help; nothing on standard output.
+    EXPECT_TRUE(r.err.starts_with("brvreg: ")) << what << ": " << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nTry 'brvreg --help' for more information.\n")) << what << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << what << ": " << r.err;
+    EXPECT_EQ(r.out, "") << what;
     EXPECT_EQ(Run({"--db", Db(), "export"}).out, before) << what;
   }
   EXPECT_FALSE(std::filesystem::exists(sandbox_.userDb()));

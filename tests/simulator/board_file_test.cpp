@@ -74,6 +74,57 @@ TEST(BoardFile, BrokenDescriptionsAreRefused) {
   for (const auto& c : cases) EXPECT_THROW(ParseBoard(c.text), BoardError) << c.what;
 }
 
+// A value of the wrong JSON type is reported with the field it sits in, in the
+// board's own words rather than the JSON library's.
+TEST(BoardFile, WrongTypesNameTheirField) {
+  const std::string codec = R"("codecs": [{ "model": "kCodecModel09" }])";
+  struct Case {
+    std::string text;
+    std::string field;
+  } cases[] = {
+      {R"({ "name": 5, )" + codec + "}", "name"},
+      {R"({ "codecs": { "model": "kCodecModel09" } })", "codecs"},
+      {R"({ "codecs": [ "kCodecModel09" ] })", "codecs[0]"},
+      {R"({ "codecs": [{ "model": "kCodecModel09", "dock": "yes" }] })", "codecs[0].dock"},
+      {"{" + codec + R"(, "jacks": [{ "pin": 0, "name": 7 }] })", "jacks[0].name"},
+      {"{" + codec + R"(, "jacks": [{ "pin": 0 }, { "pin": 1, "dock": 1 }] })", "jacks[1].dock"},
+      {"{" + codec + R"(, "jacks": [{ "pin": 0, "switch": "gpio0" }] })", "jacks[0].switch"},
+      {"{" + codec + R"(, "jacks": [{ "pin": 0, "switch": { "plugged": "low" } }] })", "jacks[0].switch.gpio"},
+      {"{" + codec + R"(, "jacks": [{ "pin": 0, "switch": { "gpio": "gpio0", "plugged": 0 } }] })",
+       "jacks[0].switch.plugged"},
+      {"{" + codec + R"(, "jacks": [{ "pin": 0, "mux": { "gpio": "gpio3" } }] })", "jacks[0].mux.state"},
+      {"{" + codec + R"(, "jacks": [{ "pin": 0, "plugged": 3 }] })", "jacks[0].plugged"},
+      {"{" + codec + R"(, "jacks": [{ "pin": 0, "install": 3 }] })", "jacks[0].install"},
+      {"{" + codec + R"(, "driver": { "spdif": "no" } })", "driver.spdif"},
+      {"{" + codec + R"(, "dock": { "supported": 1 } })", "dock.supported"},
+      {"{" + codec + R"(, "sense": [] })", "sense"},
+      {"{" + codec + R"(, "install": { "JackSense2": { "Mode": [1] } } })", "install[\"JackSense2\"].Mode"},
+      {"{" + codec + R"(, "driverInstall": { "Settings": 4 } })", "driverInstall[\"Settings\"]"},
+  };
+  for (const auto& c : cases) {
+    try {
+      (void)ParseBoard(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const BoardError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(c.field), std::string::npos) << message;
+      EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(BoardFile, InstallKeysTakeSlashOrBackslashValueNamesStayWhole) {
+  const Board board = ParseBoard(R"({ "codecs": [{ "model": "kCodecModel09" }],
+      "install": { "JackSense2/PanelLabels": { "Panel0": "Rear" }, "JackSense2\\Speakers": { "Center/LFE": 1 } } })");
+  std::vector<std::pair<std::string, std::string>> keyAndName;
+  for (const InstallValue& v : MachineInstallation(board)) {
+    if (v.key.find("Jack1") == std::string::npos) keyAndName.emplace_back(v.key, v.name);
+  }
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"JackSense2\\PanelLabels", "Panel0"}, {"JackSense2\\Speakers", "Center/LFE"}};
+  EXPECT_EQ(keyAndName, expected);
+}
+
 TEST(BoardFile, CommentsAndHexNumbersAreAccepted) {
   Board board = ParseBoard(R"(// a board
     { "codecs": [ { "model": "kCodecModel06", "revision": "0x0204" } ], // one codec

@@ -20,9 +20,10 @@ class Controls : public ::testing::Test {
 TEST_F(Controls, CommandsChangeTheDevice) {
   EXPECT_TRUE(Run("plug side-mic mic").ok);
   EXPECT_EQ(device->hardware().Plugged(1).kind, DeviceKind::kMicrophone);
-  EXPECT_TRUE(Run("plug 1 470ohm").ok);
+  // Jacks count from 0, as the engine's jack index does.
+  EXPECT_TRUE(Run("plug 0 470ohm").ok);
   EXPECT_EQ(device->hardware().Plugged(0), (PluggedDevice{DeviceKind::kOhms, 470}));
-  EXPECT_TRUE(Run("unplug 1").ok);
+  EXPECT_TRUE(Run("unplug 0").ok);
   EXPECT_TRUE(device->hardware().Plugged(0).IsOpen());
   EXPECT_TRUE(Run("dock on").ok);
   EXPECT_TRUE(device->hardware().Docked());

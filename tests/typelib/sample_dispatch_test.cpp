@@ -109,7 +109,26 @@ class Widget final : public automation::Object<sample::IWidget> {
     }
   }
 
+  Status do_Tune(int16_t, const std::string&) override {
+    ++implementationCalls_;
+    return S_OK;
+  }
+  Status do_get_Volume(int32_t* value) override {
+    *value = volume_;
+    return S_OK;
+  }
+  Status do_put_Volume(int32_t value) override {
+    ++implementationCalls_;
+    volume_ = value;
+    return S_OK;
+  }
+  Status do_put_Balance(int16_t) override {
+    ++implementationCalls_;
+    return S_OK;
+  }
+
   bool failBounds_ = false;
+  int32_t volume_ = 50;
   int pokes_ = 0;
   int implementationCalls_ = 0;
   Ref<sample::IWidget> parent_;
@@ -145,7 +164,8 @@ class SampleDispatchTest : public ::testing::Test {
 };
 
 // What every generated member does before and around its implementation: a null
-// out location is answered without calling it, and nothing it throws escapes.
+// out location or a value outside a declared range is answered without calling
+// it, and nothing it throws escapes.
 TEST_F(SampleDispatchTest, NullOutLocationsAndEscapingExceptionsBecomeStatuses) {
   int32_t number = 0;
   std::string text;
@@ -171,6 +191,19 @@ TEST_F(SampleDispatchTest, NullOutLocationsAndEscapingExceptionsBecomeStatuses) 
        "Not enough memory resources are available to complete this operation.", 1},
       {"something not an exception", [](sample::IWidget& w) { return w.Break(3); }, automation::DISP_E_EXCEPTION,
        "An object failed with an unknown exception.", 1},
+      {"a number below its range", [](sample::IWidget& w) { return w.Tune(-4, "a"); }, E_INVALIDARG,
+       "step -4 is outside -3..3", 0},
+      {"a number above its range", [](sample::IWidget& w) { return w.Tune(4, "a"); }, E_INVALIDARG,
+       "step 4 is outside -3..3", 0},
+      {"both ends are inside", [](sample::IWidget& w) { return w.Tune(-3, "12345678"); }, S_OK, "", 1},
+      {"a text longer than its range", [](sample::IWidget& w) { return w.Tune(0, "123456789"); }, E_INVALIDARG,
+       "length of label 9 is outside 1..8", 0},
+      {"an empty text below its range", [](sample::IWidget& w) { return w.Tune(0, ""); }, E_INVALIDARG,
+       "length of label 0 is outside 1..8", 0},
+      {"a put is named by its property", [](sample::IWidget& w) { return w.put_Volume(101); }, E_INVALIDARG,
+       "Volume 101 is outside 0..100", 0},
+      {"a put inside its range", [](sample::IWidget& w) { return w.put_Volume(100); }, S_OK, "", 1},
+      {"a range of the whole type", [](sample::IWidget& w) { return w.put_Balance(-32768); }, S_OK, "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -243,6 +243,31 @@ BAD_INPUTS = [
         dbus com.example.Bad
         dbus com.example.Other
         """}, ["Bad.idl:3: error: the library's place on the bus is already declared at Bad.idl:2"]),
+    ("a range wider than its type", {"Bad.idl": """
+        interface IA
+          7 method M(short s 0..40000)
+        end
+        """}, ["Bad.idl:3: error: range 0..40000 of 's' does not fit a short"]),
+    ("an empty range", {"Bad.idl": """
+        interface IA
+          7 method M(long n 5..1)
+        end
+        """}, ["Bad.idl:3: error: range 5..1 is empty"]),
+    ("a range on an out-argument", {"Bad.idl": """
+        interface IA
+          7 method M(out long n 0..1)
+        end
+        """}, ["Bad.idl:3: error: out-argument 'n' takes no range"]),
+    ("a range on a getter's result", {"Bad.idl": """
+        interface IA
+          7 get V : long 0..1
+        end
+        """}, ["Bad.idl:3: error: only a put's new value takes a range after its type"]),
+    ("a range on a fraction", {"Bad.idl": """
+        interface IA
+          7 put V : double 0..1
+        end
+        """}, ["Bad.idl:3: error: 'value' of V is a double: only integers, enumerations and texts take a range"]),
     ("several errors are all reported", {"Bad.idl": """
         interface IA
           7 get X : Nope

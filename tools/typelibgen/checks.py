@@ -2,7 +2,7 @@
 
 import re
 
-from model import BUILTIN_TYPES, ROOT_INTERFACES, IdlError
+from model import BUILTIN_TYPES, INTEGER_LIMITS, ROOT_INTERFACES, IdlError
 
 _BUS_NAME = re.compile(r"[A-Za-z_-][A-Za-z0-9_-]*(\.[A-Za-z_-][A-Za-z0-9_-]*)+$")
 _INTERFACE_PREFIX = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)+$")
@@ -136,6 +136,9 @@ class _Checker:
                 self.resolve(arg.type)
             if m.result is not None:
                 self.resolve(m.result)
+            for arg in m.all_args():
+                if arg.range is not None:
+                    self.check_range(m, arg)
             if m.kind == "get":
                 if m.result is None:
                     self.error(m.where, f"get {m.name} has no ': type'")
@@ -163,6 +166,16 @@ class _Checker:
                 self.error(m.where, f"unknown status '{m.null_status}' for a null out-argument of "
                            f"{m.name}")
         self.check_unique(interface.members, lambda m: m.wire_name, interface.name)
+
+    def check_range(self, member, arg):
+        # A text's range bounds its length in bytes.
+        limits = (0, (1 << 31) - 1) if arg.type.is_string else INTEGER_LIMITS.get(arg.type.code)
+        if limits is None:
+            self.error(member.where, f"'{arg.name}' of {member.name} is a {arg.type.name}: only "
+                       "integers, enumerations and texts take a range")
+        elif arg.range[0] < limits[0] or arg.range[1] > limits[1]:
+            self.error(member.where, f"range {arg.range[0]}..{arg.range[1]} of '{arg.name}' does not "
+                       f"fit a {arg.type.name}")
 
     def check_classes(self):
         progids = {}

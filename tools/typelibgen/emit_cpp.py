@@ -1,5 +1,7 @@
 """Writes the C++ outputs: enums, statuses, interfaces, dispatch tables, classes."""
 
+from model import INTEGER_LIMITS
+
 CPP_KEYWORDS = {
     "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char",
     "class", "const", "constexpr", "continue", "default", "delete", "do", "double", "else",
@@ -135,6 +137,26 @@ def _public_member(lib, m):
             name = _qualified_status(lib, m.null_status) if status else f"automation::{m.null_status}"
             answer = f"automation::NullOutArgument({name}, {_c_string(text)})"
         lines.append(f"    if ({test}) return {answer};\n")
+    for n, a in named:
+        if a.range is None:
+            continue
+        low, high = a.range
+        if a.type.is_string:
+            # A text's range bounds its length in bytes.
+            test = (f"{n}.size() < {low}u || " if low > 0 else "") + f"{n}.size() > {high}u"
+            lines.append(f"    if ({test}) "
+                         f"return automation::OutOfRange(\"length of {a.name}\", "
+                         f"static_cast<int64_t>({n}.size()), {low}, {high});\n")
+            continue
+        type_low, type_high = INTEGER_LIMITS[a.type.code]
+        # A bound at the type's own limit needs no comparison (and gets a warning).
+        tests = ([f"static_cast<int64_t>({n}) < {low}"] if low > type_low else []) + \
+                ([f"static_cast<int64_t>({n}) > {high}"] if high < type_high else [])
+        if tests:
+            # A put's new value is named by its property.
+            shown = m.name if m.kind == "put" and a is named[-1][1] else a.name
+            lines.append(f"    if ({' || '.join(tests)}) "
+                         f"return automation::OutOfRange(\"{shown}\", {n}, {low}, {high});\n")
     call = ", ".join(n for n, _ in named)
     lines.append(f"    return automation::Guarded([&] {{ return {m.hook_name}({call}); }});\n  }}\n")
     return "".join(lines)

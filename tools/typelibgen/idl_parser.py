@@ -16,6 +16,7 @@ _TOKEN = re.compile(r"""
     | (?P<word>[^\s(),:="]+)
     )""", re.VERBOSE)
 _IDENT = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
+_RANGE = re.compile(r"-?(?:0[xX][0-9a-fA-F]+|[0-9]+)\.\.-?(?:0[xX][0-9a-fA-F]+|[0-9]+)$")
 KINDS = ("get", "put", "method")
 INT32_MIN, INT32_MAX, UINT32_MAX = -(1 << 31), (1 << 31) - 1, (1 << 32) - 1
 
@@ -116,6 +117,14 @@ class _Line:
                 raise IdlError(self.where, f"unknown keyword '{key}'")
         return values, flags
 
+    def value_range(self):
+        """`lo..hi`, both 32-bit and lo <= hi."""
+        text = self.next(what="a range")
+        low, high = (parse_int32(part, self.where, "range bound") for part in text.split(".."))
+        if low > high:
+            raise IdlError(self.where, f"range {text} is empty")
+        return (low, high)
+
     def type_ref(self):
         where = self.where
         first = self.next("ident", "a type")
@@ -143,7 +152,12 @@ class _Line:
                 name = self.name("an argument name")
             else:
                 name = f"arg{len(args) + 1}"
-            args.append(Arg(t, name, out))
+            arg = Arg(t, name, out)
+            if _RANGE.match(self.peek()[1] or ""):
+                if out:
+                    raise IdlError(self.where, f"out-argument '{name}' takes no range")
+                arg.range = self.value_range()
+            args.append(arg)
             if self.accept(")"):
                 return args
             self.expect(",")
@@ -337,12 +351,18 @@ class Parser:
         name = line.name("a member name")
         args = line.arg_list(allow_out=(kind == "method")) if line.peek()[1] == "(" else []
         result = line.type_ref() if line.accept(":") else None
+        value_range = None
+        if _RANGE.match(line.peek()[1] or ""):
+            if kind != "put":
+                raise IdlError(line.where, "only a put's new value takes a range after its type")
+            value_range = line.value_range()
         values, _ = line.attributes({"id", "name", "nullout", "nulltext"})
         if "name" in values:
             if not _IDENT.match(values["name"]):
                 raise IdlError(line.where, f"'{values['name']}' is not a valid name")
             name = values["name"]
         m = Member(slot, kind, name, args, result, line.where)
+        m.value_range = value_range
         if "id" in values:
             m.dispid = parse_int32(values["id"], line.where, "id")
             m.explicit_id = True

@@ -1,7 +1,7 @@
 """The parsed type library and the one type table every output shares."""
 
 from dataclasses import dataclass, field
-from typing import List, Optional
+from typing import List, Optional, Tuple
 
 
 class IdlError(Exception):
@@ -31,6 +31,9 @@ BUILTIN_TYPES = {
     "double": ("Double", "double", "d"),
     "BSTR": ("String", "std::string", "s"),
 }
+# The values each integer type code can carry (a declared range must fit inside).
+INTEGER_LIMITS = {"Short": (-(1 << 15), (1 << 15) - 1), "Long": (-(1 << 31), (1 << 31) - 1),
+                  "Enum": (-(1 << 31), (1 << 31) - 1), "ULong": (0, (1 << 32) - 1)}
 # Interfaces every library knows without declaring them.
 ROOT_INTERFACES = {"IDispatch", "IUnknown"}
 
@@ -58,6 +61,9 @@ class Arg:
     type: TypeRef
     name: str
     out: bool
+    # The values an in-argument may take (`lo..hi` after its name); others are
+    # refused with E_INVALIDARG before the implementation is called.
+    range: Optional[Tuple[int, int]] = None
 
 
 @dataclass
@@ -74,6 +80,8 @@ class Member:
     # otherwise) and its description (`nulltext=`, else the status's own text).
     null_status: str = "E_POINTER"
     null_text: Optional[str] = None
+    # The values a put's new value may take (`: T lo..hi`).
+    value_range: Optional[Tuple[int, int]] = None
 
     @property
     def hook_name(self):
@@ -94,7 +102,7 @@ class Member:
         args = list(self.args)
         if self.result is not None:
             if self.kind == "put":
-                args.append(Arg(self.result, "value", False))
+                args.append(Arg(self.result, "value", False, self.value_range))
             else:
                 args.append(Arg(self.result, "value" if self.kind == "get" else "result", True))
         return args

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -286,7 +287,8 @@ TEST_F(EventLogTest, SettingSizeDiscardsEverything) {
 TEST_F(EventLogTest, RefusedSizeKeepsTheLog) {
   ASSERT_EQ(log->put_logSize(100), automation::S_OK);
   LogNumberedEvents(1, 30);
-  for (const int32_t refused : {-1, -5}) {
+  // Beyond 2^20 records (32 MiB) nobody reads a log; a client must not size memory at will.
+  for (const int32_t refused : {-1, -5, (1 << 20) + 1, std::numeric_limits<int32_t>::max()}) {
     EXPECT_EQ(log->put_logSize(refused), automation::E_INVALIDARG) << refused;
     int32_t size = -1;
     ASSERT_EQ(log->get_logSize(&size), automation::S_OK);

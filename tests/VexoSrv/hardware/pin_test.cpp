@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "VexoSrv/hardware/channel.h"
 #include "VexoSrv/hardware/pin.h"
 #include "VexoSrv/hardware/pin_capabilities.h"
 #include "VexoSrv/sensing/jack.h"
@@ -162,6 +163,45 @@ TEST_F(PinTest, InitWithoutItsCodecIsUnexpected) {
   int32_t measure = -1;
   EXPECT_SUCCEEDED(pin->get_CanMeasureImpedance(&measure));
   EXPECT_EQ(measure, 0);
+}
+
+// A function code names one of the codec's fifteen pin groups and is refused
+// outside them before anything is stored; the codec index is taken as it comes
+// and simply finds no codec.
+TEST_F(PinTest, InitRefusesFunctionCodesOutsideThePinGroups) {
+  Start();
+  Ref<IPin> pin = PinAt(0);
+  struct Case {
+    int pinIndex;
+    int codec;
+    int fc;
+    automation::Status status;
+  };
+  const Case cases[] = {
+      {0, 0, 0x7FFFFFFF, E_INVALIDARG}, {0, 0, 15, E_INVALIDARG}, {0, 0, -1, E_INVALIDARG},
+      {-1, 0, 0, E_INVALIDARG},         {15, 0, 0, E_INVALIDARG}, {0, -1, 0, E_UNEXPECTED},
+      {0, 32767, 0, E_UNEXPECTED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.pinIndex << ", " << c.codec << ", " << c.fc);
+    EXPECT_EQ(pin->Init(static_cast<AC97FunctionCode>(c.pinIndex), static_cast<int16_t>(c.codec),
+                        static_cast<AC97FunctionCode>(c.fc)),
+              c.status);
+    AC97FunctionCode fc = kfcUndefined;
+    EXPECT_SUCCEEDED(pin->get_FunctionCode(&fc));
+    if (c.status == E_INVALIDARG) {
+      EXPECT_EQ(fc, 0) << "a refused Init stored its values";
+    }
+  }
+  // A channel that finds this pin by its index selects it by its function code:
+  // the huge code above never got there.
+  ASSERT_EQ(pin->Init(kfcPins35_36, 0, kfcPins35_36), S_OK);
+  ASSERT_EQ(pin->Init(kfcPins35_36, 0, static_cast<AC97FunctionCode>(0x7FFFFFFF)), E_INVALIDARG);
+  auto channel = automation::MakeRef<Channel>(app_->context());
+  ASSERT_EQ(channel->Init(1, 36, kfcPins35_36, 0), S_OK);
+  int16_t delays = -1;
+  EXPECT_SUCCEEDED(channel->get_BufferDelays(&delays));
+  EXPECT_EQ(Peek(0x166) & 0x1F, kfcPins35_36 * 2 + 1);
 }
 
 TEST_F(PinTest, InitAgainDoesNotDuplicateChannels) {

@@ -35,11 +35,16 @@ TEST_F(HardwareOverBusTest, CodecPinGpioAndChannelMembers) {
       {{"get", "Codecs/0/Pins/1", "PinName"}, 0, "Pins 39/41\n"},
       // out-of-range puts are refused and change nothing
       {{"get", "Codecs/0/Pins/1", "MicBiasMode"}, 0, "~0"},
-      {{"put", "Codecs/0/Pins/1", "MicBiasMode", "4"}, 1, "E_INVALIDARG\n"},
+      {{"put", "Codecs/0/Pins/1", "MicBiasMode", "4"}, 1, "E_INVALIDARG: MicBiasMode 4 is outside 0..3\n"},
       {{"get", "Codecs/0/Pins/1", "MicBiasMode"}, 0, "~0"},
-      {{"put", "Codecs/0", "GpioMuxIndex", "7"}, 1, "E_INVALIDARG\n"},
+      {{"put", "Codecs/0", "GpioMuxIndex", "7"}, 1, "E_INVALIDARG: GpioMuxIndex 7 is outside -1..5\n"},
       {{"get", "Codecs/0", "GpioMuxIndex"}, 0, "~-1"},
-      {{"put", "Codecs/0", "GpioMuxType", "1"}, 1, "E_INVALIDARG\n"},
+      {{"put", "Codecs/0", "GpioMuxType", "1"}, 1, "E_INVALIDARG: GpioMuxType 1 is outside 0..0\n"},
+      // a function code outside the codec's pin groups never reaches the arithmetic
+      // of a channel that finds the pin by its index
+      {{"call", "Codecs/0/Pins/1", "Init", "0", "0", "1"}, 0, ""},
+      {{"call", "Codecs/0/Pins/0", "Init", "0", "0", "2147483647"}, 1, "~fc 2147483647 is outside 0..14"},
+      {{"get", "Codecs/0/Pins/1/Channels/0", "BufferDelays"}, 0, "~"},
       // a register-backed field written and read back through the codec
       {{"put", "Codecs/0", "JackSenseDoubleRate", "5"}, 0, ""},
       {{"get", "Codecs/0", "JackSenseDoubleRate"}, 0, "1\n"},

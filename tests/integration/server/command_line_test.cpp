@@ -47,10 +47,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SwitchCase{{"-RegServer"}, false, true}, SwitchCase{{"/RegServer"}, false, true},
                       SwitchCase{{"-regserver"}, false, true}, SwitchCase{{"/REGSERVER"}, false, true},
                       SwitchCase{{"-Embedding", "/RegServer"}, false, true},
+                      // "RegServer" follows the second "-" here: it registers too.
+                      SwitchCase{{"--RegServer"}, false, true}, SwitchCase{{"--unregserver"}, true, false},
                       SwitchCase{{"-UnregServer"}, true, false}, SwitchCase{{"/unregserver"}, true, false},
                       SwitchCase{{"-UnregServer", "-RegServer"}, true, false},
                       SwitchCase{{"-RegServer", "-UnregServer"}, false, true},
                       SwitchCase{{"-UnregServer"}, false, false}));
+
+TEST_F(CommandLineTest, HelpAndVersionPrintAndNeverServe) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--help", "Usage: VexoSrv"}, {"-h", "Usage: VexoSrv"}, {"--version", "VexoSrv 1.0\n"}};
+  for (const auto& [arg, start] : cases) {
+    const RunResult r = sandbox_->Run({"VexoSrv", arg}, std::chrono::seconds(10));
+    EXPECT_EQ(r.exitCode, 0) << arg << ": " << r.err;
+    EXPECT_TRUE(r.out.starts_with(start)) << arg << ": " << r.out;
+    EXPECT_EQ(r.err, "") << arg;
+    EXPECT_FALSE(Registered()) << arg;
+    EXPECT_EQ(sandbox_->OwnerPid(), 0) << arg;
+  }
+}
 
 TEST_F(CommandLineTest, RegistrationPointsActivationAtTheRunningProgram) {
   ASSERT_EQ(sandbox_->Run({"VexoSrv", "-RegServer"}).exitCode, 0);

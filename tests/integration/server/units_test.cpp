@@ -1,10 +1,12 @@
-// The server's plain parts: the switch parser, the object table, the quiet-period
-// monitor, the Exec= quoting.
+// The server's plain parts: the switch parser, the log's sink choice, the object
+// table, the quiet-period monitor, the Exec= quoting.
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 #include "VexoSrv/server/command_line.h"
+#include "VexoSrv/server/engine_log_choice.h"
+#include "VexoSrv/server/stderr_log.h"
 #include "VexoSrv/server/registration.h"
 #include "VexoSrv/server/shutdown_monitor.h"
 #include "automation/dbus/object_table.h"
@@ -20,20 +22,95 @@ TEST(ServerSwitchTest, FirstMatchingTokenDecides) {
   struct Case {
     std::vector<std::string> args;
     ServerSwitch expected;
+    std::vector<std::string> unrecognised;
   };
   const Case cases[] = {
-      {{}, ServerSwitch::None},
-      {{"RegServer"}, ServerSwitch::None},
-      {{"-RegServer"}, ServerSwitch::RegServer},
-      {{"/rEgSeRvEr"}, ServerSwitch::RegServer},
-      {{"-Embedding"}, ServerSwitch::None},
-      {{"-Embedding", "/unregserver", "-RegServer"}, ServerSwitch::UnregServer},
-      {{"-service"}, ServerSwitch::Service},
-      {{"-RegServerX"}, ServerSwitch::None},
-      {{"-", "/"}, ServerSwitch::None},
+      {{}, ServerSwitch::None, {}},
+      {{"RegServer"}, ServerSwitch::None, {"RegServer"}},
+      {{"-RegServer"}, ServerSwitch::RegServer, {}},
+      {{"/rEgSeRvEr"}, ServerSwitch::RegServer, {}},
+      // The switch follows the second "-" (or any "-" or "/"), not only the first.
+      {{"--RegServer"}, ServerSwitch::RegServer, {}},
+      {{"//unregserver"}, ServerSwitch::UnregServer, {}},
+      {{"-/Service"}, ServerSwitch::Service, {}},
+      {{"x-RegServer"}, ServerSwitch::RegServer, {}},
+      {{"-Embedding"}, ServerSwitch::None, {"-Embedding"}},
+      {{"-Embedding", "/unregserver", "-RegServer"}, ServerSwitch::UnregServer, {"-Embedding"}},
+      {{"-service"}, ServerSwitch::Service, {}},
+      {{"-RegServerX"}, ServerSwitch::None, {"-RegServerX"}},
+      {{"-Reg Server"}, ServerSwitch::None, {"-Reg Server"}},
+      {{"-", "/"}, ServerSwitch::None, {"-", "/"}},
+      // Help and version are whole arguments, spelt exactly, and take their turn.
+      {{"--help"}, ServerSwitch::Help, {}},
+      {{"-h"}, ServerSwitch::Help, {}},
+      {{"--version"}, ServerSwitch::Version, {}},
+      {{"--HELP"}, ServerSwitch::None, {"--HELP"}},
+      {{"/h"}, ServerSwitch::None, {"/h"}},
+      {{"-RegServer", "--help"}, ServerSwitch::RegServer, {}},
+      {{"--version", "-RegServer"}, ServerSwitch::Version, {}},
+      {{"--bogus", "-Service", "--other"}, ServerSwitch::Service, {"--bogus", "--other"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ParseServerSwitch(c.args), c.expected) << ::testing::PrintToString(c.args);
+    const ServerCommandLine line = ParseServerCommandLine(c.args);
+    EXPECT_EQ(line.choice, c.expected) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(line.unrecognised, c.unrecognised) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(LogChoiceTest, TheJournalWhenItRunsElseStandardError) {
+  using Sink = LogChoice::Sink;
+  struct Case {
+    LogFacts facts;
+    Sink sink;
+    LogLevel threshold;
+    bool problem;
+  };
+  const Case cases[] = {
+      {{true, true, false, "", ""}, Sink::kJournal, LogLevel::kInfo, false},
+      {{true, false, false, "", ""}, Sink::kStderrPlain, LogLevel::kInfo, false},
+      {{false, true, false, "", ""}, Sink::kStderrPlain, LogLevel::kInfo, false},
+      // Standard error read by the service manager gets priorities it understands.
+      {{false, true, true, "", ""}, Sink::kStderrPrefixed, LogLevel::kInfo, false},
+      {{true, true, true, "stderr", "debug"}, Sink::kStderrPrefixed, LogLevel::kDebug, false},
+      {{true, true, false, "stderr", ""}, Sink::kStderrPlain, LogLevel::kInfo, false},
+      {{true, false, false, "journal", "warning"}, Sink::kJournal, LogLevel::kWarning, false},
+      {{false, false, false, "journal", ""}, Sink::kStderrPlain, LogLevel::kInfo, true},
+      {{true, true, false, "syslog", ""}, Sink::kJournal, LogLevel::kInfo, true},
+      {{false, false, false, "auto", "7"}, Sink::kStderrPlain, LogLevel::kDebug, false},
+      {{false, false, false, "", "loud"}, Sink::kStderrPlain, LogLevel::kInfo, true},
+  };
+  for (const Case& c : cases) {
+    const LogChoice choice = ChooseLog(c.facts);
+    const std::string what = "target '" + c.facts.target + "' level '" + c.facts.level + "'";
+    EXPECT_EQ(choice.sink, c.sink) << what;
+    EXPECT_EQ(choice.threshold, c.threshold) << what;
+    EXPECT_EQ(!choice.problem.empty(), c.problem) << what << ": " << choice.problem;
+  }
+}
+
+TEST(StderrLogTest, LinesCarryTheProgramOrThePriorityAndHonourTheThreshold) {
+  struct Case {
+    StderrLog::Form form;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {StderrLog::Form::kPlain, "VexoSrv: serving\nVexoSrv: warning: no device\nVexoSrv: error: broken\n"},
+      {StderrLog::Form::kPriorityPrefix, "<6>serving\n<4>no device\n<3>broken\n"},
+  };
+  for (const Case& c : cases) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = ::open_memstream(&text, &size);
+    {
+      StderrLog log(c.form, LogLevel::kInfo, out);
+      log.Write(LogLevel::kInfo, "serving");
+      log.Write(LogLevel::kDebug, "a tick");
+      log.Write(LogLevel::kWarning, "no device");
+      log.Write(LogLevel::kError, "broken");
+    }
+    std::fclose(out);
+    EXPECT_EQ(std::string(text, size), c.expected);
+    std::free(text);
   }
 }
 

@@ -187,6 +187,46 @@ TEST_F(WireTest, EventsReachEachSubscriberFromTheSourcePath) {
   EXPECT_EQ(client_->Call(cp, "IConnectionPoint", "Unadvise", {0u}).status, kNoConnection);
 }
 
+// One client cannot make every event cost the server more: its subscriptions are
+// bounded, and so is a broadcast text, which is refused whole rather than cut.
+TEST_F(WireTest, SubscriptionsAndBroadcastTextsAreBounded) {
+  constexpr int32_t kAdviseLimit = static_cast<int32_t>(0x80040201u);
+  const QString cp = client_->Create("VexoSrv.VexoSrvCP");
+  client_->ListenForEvents();
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(client_->Call(cp, "IConnectionPoint", "Advise").status, 0) << i;
+  const MemberReply refused = client_->Call(cp, "IConnectionPoint", "Advise");
+  EXPECT_EQ(refused.status, kAdviseLimit);
+  EXPECT_EQ(refused.description, "A client holds at most 16 subscriptions");
+  auto other = NewClient();
+  ASSERT_EQ(other->Call(kRoot, "ClassFactory", "AddRef", {ObjectArg(cp)}).status, 0);
+  EXPECT_EQ(other->Call(cp, "IConnectionPoint", "Advise").status, 0) << "the bound is per client";
+  ASSERT_EQ(client_->Call(cp, "IConnectionPoint", "Unadvise", {3u}).status, 0);
+  EXPECT_EQ(client_->Call(cp, "IConnectionPoint", "Advise").status, 0) << "a freed place can be taken again";
+
+  struct Case {
+    const char* member;
+    QVariantList args;
+  };
+  const QString longest(4096, QLatin1Char('x'));
+  const QString tooLong(4097, QLatin1Char('x'));
+  const Case cases[] = {
+      {"SendTraceMessage", {tooLong}},
+      {"SendSignalAlert", {4, 7, 1, tooLong}},
+  };
+  for (const Case& c : cases) {
+    const MemberReply r = client_->Call(cp, "IVexoSrvCP", c.member, c.args);
+    EXPECT_EQ(r.status, kInvalidArg) << c.member;
+    EXPECT_TRUE(r.description.contains("4097 is outside 0..4096")) << r.description.toStdString();
+  }
+  const MemberReply trace = client_->Call(kApplication, "IApplication", "Trace", {tooLong});
+  EXPECT_EQ(trace.status, kInvalidArg);
+  ASSERT_EQ(client_->Call(cp, "IVexoSrvCP", "SendTraceMessage", {longest}).status, 0);
+  ASSERT_TRUE(client_->WaitForEvents(16, 5s)) << "one per subscription";
+  BusClient::Pump(200ms);
+  ASSERT_EQ(client_->events().size(), 16u) << "nothing refused was sent";
+  EXPECT_EQ(client_->events().at(0).args.at(0).toString(), longest);
+}
+
 TEST_F(WireTest, FloodingClientDoesNotStallTheServer) {
   auto flooder = NewClient();
   ASSERT_EQ(flooder->Create(), kApplication);

@@ -22,6 +22,10 @@ class IWidgetDefaults : public IWidget {
   automation::Status do_get_Hint(std::string*) override { return automation::E_NOTIMPL; }
   automation::Status do_get_Quiet(int32_t*) override { return automation::E_NOTIMPL; }
   automation::Status do_Break(int32_t) override { return automation::E_NOTIMPL; }
+  automation::Status do_Tune(int16_t, const std::string&) override { return automation::E_NOTIMPL; }
+  automation::Status do_get_Volume(int32_t*) override { return automation::E_NOTIMPL; }
+  automation::Status do_put_Volume(int32_t) override { return automation::E_NOTIMPL; }
+  automation::Status do_put_Balance(int16_t) override { return automation::E_NOTIMPL; }
 };
 
 class IWidgetsDefaults : public IWidgets {

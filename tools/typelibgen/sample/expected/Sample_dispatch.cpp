@@ -304,8 +304,78 @@ automation::Status Invoke_IWidget_Break(automation::IDispatch* self,
   out.clear();
   return status;
 }
+constexpr std::array<automation::ArgInfo, 2> kArgs_IWidget_Tune{{
+    {"step", automation::TypeCode::Short, "short", false},
+    {"label", automation::TypeCode::String, "BSTR", false},
+}};
+automation::Status Invoke_IWidget_Tune(automation::IDispatch* self,
+    std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
+  int16_t a_step{};
+  std::string a_label{};
+  const automation::Status status = [&]() -> automation::Status {
+    auto* object = dynamic_cast<IWidget*>(self);
+    if (object == nullptr) return automation::E_NOINTERFACE;
+    if (in.size() != 2) return d::BadParamCount(2, in.size());
+    if (auto s = d::Decode(in[0], &a_step, "step"); automation::Failed(s)) return s;
+    if (auto s = d::Decode(in[1], &a_label, "label"); automation::Failed(s)) return s;
+    return object->Tune(a_step, a_label);
+  }();
+  out.clear();
+  return status;
+}
+constexpr std::array<automation::ArgInfo, 1> kArgs_IWidget_get_Volume{{
+    {"value", automation::TypeCode::Long, "long", true},
+}};
+automation::Status Invoke_IWidget_get_Volume(automation::IDispatch* self,
+    std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
+  int32_t o_value{};
+  const automation::Status status = [&]() -> automation::Status {
+    auto* object = dynamic_cast<IWidget*>(self);
+    if (object == nullptr) return automation::E_NOINTERFACE;
+    if (in.size() != 0) return d::BadParamCount(0, in.size());
+    return object->get_Volume(&o_value);
+  }();
+  out.clear();
+  if (automation::Failed(status)) {
+    o_value = decltype(o_value){};
+  }
+  out.push_back(d::Encode(o_value));
+  return status;
+}
+constexpr std::array<automation::ArgInfo, 1> kArgs_IWidget_put_Volume{{
+    {"value", automation::TypeCode::Long, "long", false},
+}};
+automation::Status Invoke_IWidget_put_Volume(automation::IDispatch* self,
+    std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
+  int32_t a_value{};
+  const automation::Status status = [&]() -> automation::Status {
+    auto* object = dynamic_cast<IWidget*>(self);
+    if (object == nullptr) return automation::E_NOINTERFACE;
+    if (in.size() != 1) return d::BadParamCount(1, in.size());
+    if (auto s = d::Decode(in[0], &a_value, "value"); automation::Failed(s)) return s;
+    return object->put_Volume(a_value);
+  }();
+  out.clear();
+  return status;
+}
+constexpr std::array<automation::ArgInfo, 1> kArgs_IWidget_put_Balance{{
+    {"value", automation::TypeCode::Short, "short", false},
+}};
+automation::Status Invoke_IWidget_put_Balance(automation::IDispatch* self,
+    std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
+  int16_t a_value{};
+  const automation::Status status = [&]() -> automation::Status {
+    auto* object = dynamic_cast<IWidget*>(self);
+    if (object == nullptr) return automation::E_NOINTERFACE;
+    if (in.size() != 1) return d::BadParamCount(1, in.size());
+    if (auto s = d::Decode(in[0], &a_value, "value"); automation::Failed(s)) return s;
+    return object->put_Balance(a_value);
+  }();
+  out.clear();
+  return status;
+}
 
-constexpr std::array<automation::DispatchMember, 15> kMembers_IWidget{{
+constexpr std::array<automation::DispatchMember, 19> kMembers_IWidget{{
     {"Color", "get_Color", 1, 7, automation::MemberKind::Get, kArgs_IWidget_get_Color, &Invoke_IWidget_get_Color},
     {"Color", "put_Color", 1, 8, automation::MemberKind::Put, kArgs_IWidget_put_Color, &Invoke_IWidget_put_Color},
     {"Name", "get_Name", 2, 9, automation::MemberKind::Get, kArgs_IWidget_get_Name, &Invoke_IWidget_get_Name},
@@ -321,6 +391,10 @@ constexpr std::array<automation::DispatchMember, 15> kMembers_IWidget{{
     {"Hint", "get_Hint", 9, 19, automation::MemberKind::Get, kArgs_IWidget_get_Hint, &Invoke_IWidget_get_Hint},
     {"Quiet", "get_Quiet", 10, 20, automation::MemberKind::Get, kArgs_IWidget_get_Quiet, &Invoke_IWidget_get_Quiet},
     {"Break", "Break", 11, 21, automation::MemberKind::Method, kArgs_IWidget_Break, &Invoke_IWidget_Break},
+    {"Tune", "Tune", 12, 22, automation::MemberKind::Method, kArgs_IWidget_Tune, &Invoke_IWidget_Tune},
+    {"Volume", "get_Volume", 13, 23, automation::MemberKind::Get, kArgs_IWidget_get_Volume, &Invoke_IWidget_get_Volume},
+    {"Volume", "put_Volume", 13, 24, automation::MemberKind::Put, kArgs_IWidget_put_Volume, &Invoke_IWidget_put_Volume},
+    {"Balance", "put_Balance", 14, 25, automation::MemberKind::Put, kArgs_IWidget_put_Balance, &Invoke_IWidget_put_Balance},
 }};
 
 // IWidgets

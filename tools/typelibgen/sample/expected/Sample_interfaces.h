@@ -92,6 +92,26 @@ class IWidget : public automation::IDispatch {
   automation::Status Break(int32_t how) {
     return automation::Guarded([&] { return do_Break(how); });
   }
+  // slot 22, id 12
+  automation::Status Tune(int16_t step, const std::string& label) {
+    if (static_cast<int64_t>(step) < -3 || static_cast<int64_t>(step) > 3) return automation::OutOfRange("step", step, -3, 3);
+    if (label.size() < 1u || label.size() > 8u) return automation::OutOfRange("length of label", static_cast<int64_t>(label.size()), 1, 8);
+    return automation::Guarded([&] { return do_Tune(step, label); });
+  }
+  // slot 23, id 13
+  automation::Status get_Volume(int32_t* value) {
+    if (value == nullptr) return automation::NullOutArgument(automation::E_POINTER, "Invalid pointer");
+    return automation::Guarded([&] { return do_get_Volume(value); });
+  }
+  // slot 24, id 13
+  automation::Status put_Volume(int32_t value) {
+    if (static_cast<int64_t>(value) < 0 || static_cast<int64_t>(value) > 100) return automation::OutOfRange("Volume", value, 0, 100);
+    return automation::Guarded([&] { return do_put_Volume(value); });
+  }
+  // slot 25, id 14
+  automation::Status put_Balance(int16_t value) {
+    return automation::Guarded([&] { return do_put_Balance(value); });
+  }
 
  protected:
   ~IWidget() override = default;
@@ -111,9 +131,13 @@ class IWidget : public automation::IDispatch {
   virtual automation::Status do_get_Hint(std::string* value) = 0;
   virtual automation::Status do_get_Quiet(int32_t* value) = 0;
   virtual automation::Status do_Break(int32_t how) = 0;
+  virtual automation::Status do_Tune(int16_t step, const std::string& label) = 0;
+  virtual automation::Status do_get_Volume(int32_t* value) = 0;
+  virtual automation::Status do_put_Volume(int32_t value) = 0;
+  virtual automation::Status do_put_Balance(int16_t value) = 0;
 };
 
-// collection of IWidget, declared at tools/typelibgen/sample/Sample.idl:30. Callers use the public members;
+// collection of IWidget, declared at tools/typelibgen/sample/Sample.idl:34. Callers use the public members;
 // an implementation overrides the do_ members, which get no null out-argument.
 class IWidgets : public automation::IDispatch {
  public:
@@ -153,7 +177,7 @@ class IWidgets : public automation::IDispatch {
   virtual automation::Status do_get__NewEnum(automation::Ref<automation::IDispatch>* value) = 0;
 };
 
-// events, declared at tools/typelibgen/sample/Sample.idl:32; subscribers implement it
+// events, declared at tools/typelibgen/sample/Sample.idl:36; subscribers implement it
 class _ISampleEvents : public automation::IDispatch {
  public:
   static constexpr std::string_view kInterfaceName = "_ISampleEvents";

@@ -180,6 +180,27 @@ constexpr std::array<automation::InterfaceXml, 6> kIntrospection{{
       <arg name="status" type="i" direction="out"/>
       <arg name="description" type="s" direction="out"/>
     </method>
+    <method name="Tune">
+      <arg name="step" type="n" direction="in"/>
+      <arg name="label" type="s" direction="in"/>
+      <arg name="status" type="i" direction="out"/>
+      <arg name="description" type="s" direction="out"/>
+    </method>
+    <method name="get_Volume">
+      <arg name="status" type="i" direction="out"/>
+      <arg name="description" type="s" direction="out"/>
+      <arg name="value" type="i" direction="out"/>
+    </method>
+    <method name="put_Volume">
+      <arg name="value" type="i" direction="in"/>
+      <arg name="status" type="i" direction="out"/>
+      <arg name="description" type="s" direction="out"/>
+    </method>
+    <method name="put_Balance">
+      <arg name="value" type="n" direction="in"/>
+      <arg name="status" type="i" direction="out"/>
+      <arg name="description" type="s" direction="out"/>
+    </method>
   </interface>
 </node>
 )xml"},

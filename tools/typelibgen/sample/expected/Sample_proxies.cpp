@@ -142,6 +142,34 @@ automation::Status Widget::Break(int32_t how) {
   return replyStatus;
 }
 
+automation::Status Widget::Tune(int16_t step, const std::string& label) {
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "Tune", {ps::Give(step), ps::Give(label)}, &replyValues);
+  return replyStatus;
+}
+
+automation::Status Widget::get_Volume(int32_t* value) {
+  if (value == nullptr) return automation::E_POINTER;
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "get_Volume", {}, &replyValues);
+  if (replyValues.size() == 1) {
+    ps::Take(replyValues[0], value);
+  }
+  return replyStatus;
+}
+
+automation::Status Widget::put_Volume(int32_t value) {
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "put_Volume", {ps::Give(value)}, &replyValues);
+  return replyStatus;
+}
+
+automation::Status Widget::put_Balance(int16_t value) {
+  std::vector<automation::Variant> replyValues;
+  const automation::Status replyStatus = ps::Call(object_, "put_Balance", {ps::Give(value)}, &replyValues);
+  return replyStatus;
+}
+
 // IWidgets
 
 automation::Status Widgets::Item(int32_t Index, ::sample::proxy::Widget* result) {

@@ -49,12 +49,16 @@ class Widget {
   automation::Status get_Hint(std::string* value);
   automation::Status get_Quiet(int32_t* value);
   automation::Status Break(int32_t how);
+  automation::Status Tune(int16_t step, const std::string& label);
+  automation::Status get_Volume(int32_t* value);
+  automation::Status put_Volume(int32_t value);
+  automation::Status put_Balance(int16_t value);
 
  private:
   automation::Ref<automation::client::RemoteObject> object_;
 };
 
-// IWidgets, declared at tools/typelibgen/sample/Sample.idl:30
+// IWidgets, declared at tools/typelibgen/sample/Sample.idl:34
 class Widgets {
  public:
   static constexpr std::string_view kInterfaceName = "IWidgets";

@@ -1,0 +1,19 @@
+#include "VexoSrv/server/journal_log.h"
+
+#include <systemd/sd-journal.h>
+
+#include <string>
+
+namespace vexosrv {
+
+JournalLog::JournalLog(LogLevel threshold) : threshold_(threshold) {}
+
+void JournalLog::Write(LogLevel level, std::string_view message) {
+  if (static_cast<int>(level) > static_cast<int>(threshold_)) return;
+  const std::string text(message);
+  // A lost log line has nobody to tell.
+  (void)sd_journal_send("MESSAGE=%s", text.c_str(), "PRIORITY=%d", static_cast<int>(level),
+                        "SYSLOG_IDENTIFIER=VexoSrv", nullptr);
+}
+
+}  // namespace vexosrv
