@@ -162,7 +162,7 @@ TEST(AlsaDevices, AFailingDeviceEndsTheStream) {
   ASSERT_SUCCEEDED(output.Start());
   ASSERT_TRUE(WaitUntil([&] { return output.StreamError() != automation::S_OK; }));
   const auto error = static_cast<uint32_t>(static_cast<int32_t>(output.StreamError()));
-  EXPECT_EQ(error & 0xFFFF0000u, 0x80070000u);
+  EXPECT_EQ(error, 0x80070005u);  // EIO: the plugin could not write
   EXPECT_FALSE(output.IsRunning());
   EXPECT_SUCCEEDED(output.Stop());
   EXPECT_FALSE(output.IsOpened());
