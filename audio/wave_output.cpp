@@ -185,6 +185,9 @@ void WaveOutput::BufferDone(WaveStream& stream, WaveHeader&) {
   // Blocks handed back by a stream being closed, or after Stop, are not refilled.
   if (!running_ || &stream != stream_.get()) return;
   WaveHeader& header = headers_[next_];
+  // Blocks complete in the order queued, so the next one is never still queued;
+  // if it were, refilling it would overwrite sound the device has not taken yet.
+  if (header.flags & kHeaderInQueue) return;
   if (header.flags & kHeaderPrepared) (void)stream.Unprepare(header);
   FillAndQueueLocked(next_);
   next_ = (next_ + 1) % kBufferCount;

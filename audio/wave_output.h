@@ -19,7 +19,8 @@ namespace audio {
 
 // Writes `byteCount` bytes of samples into `buffer`; called with the context it
 // was registered with. Returns the bytes it was asked for, or 0 when it wrote
-// nothing.
+// nothing. It runs on the stream's thread with the output's lock held, so it
+// may read the stream fields but must not call the output's other members.
 using FillRoutine = int32_t (*)(void* context, uint8_t* buffer, int32_t byteCount);
 
 // A wave output: four blocks in flight on one output device, each refilled by
