@@ -1,5 +1,5 @@
 // The oscillator's fill: one sine per frame, written in the output's sample
-// encoding. The arithmetic follows the tone's definition step by step (float
+// encoding. The arithmetic keeps the tone formula's order and precision (float
 // amplitudes, the sine in double, the offset added in double) because the
 // samples are compared byte for byte; the per-block work is hoisted out of the
 // frame loop and the encoding is a template parameter, so the loop costs little

@@ -112,7 +112,9 @@ TEST_P(AlsaPlayback, WritesExactlyWhatTheFillWrote) {
   const size_t frameBytes = static_cast<size_t>((c.bits + 7) / 8 * c.channels);
   const size_t playable = WaveOutput::kBufferBytes - WaveOutput::kBufferBytes % frameBytes;
   std::vector<uint8_t> filled;
-  for (const std::vector<uint8_t>& block : recording.Blocks()) filled.insert(filled.end(), block.begin(), block.begin() + playable);
+  for (const std::vector<uint8_t>& block : recording.Blocks()) {
+    filled.insert(filled.end(), block.begin(), block.begin() + playable);
+  }
   const std::vector<uint8_t> played = ReadFile(AlsaConfiguration::Path("default.raw"));
   ASSERT_GE(played.size(), kCompleted * playable);
   ASSERT_LE(played.size(), filled.size());

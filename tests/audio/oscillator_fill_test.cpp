@@ -59,7 +59,7 @@ class OscillatorFill : public ::testing::Test {
 };
 
 // Frames at chosen counter values, worked out independently of this code (in
-// Python, rounding to float after every float operation as the definition
+// Python, rounding to float after every float operation as the tone's formula
 // does). They pin the arithmetic down to the last bit: the float amplitudes,
 // the sine in double, the 6.2832 phase constant, the 0.5 added before
 // truncation, the offset and the encodings.
@@ -76,7 +76,7 @@ struct GoldenCase {
 
 class GoldenFrames : public OscillatorFill, public ::testing::WithParamInterface<GoldenCase> {};
 
-TEST_P(GoldenFrames, MatchTheDefinition) {
+TEST_P(GoldenFrames, MatchIndependentlyComputedFrames) {
   const GoldenCase& c = GetParam();
   SetStream(c.rate, c.bits, c.channels);
   oscillator.SetFrequency(c.frequency);
