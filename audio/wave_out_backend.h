@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "audio/pcm_sink.h"
+#include "audio/wave_format.h"
+
+namespace audio {
+
+// An audio output service: the numbered output devices and a way to open one.
+// Shared by every wave output of a process; its members may be called from any
+// thread.
+class WaveOutBackend {
+ public:
+  virtual ~WaveOutBackend() = default;
+
+  // How many output devices there are now; ids run 0 .. count - 1.
+  virtual int DeviceCount() = 0;
+  // Opens device `deviceId` (-1: the system's default device) for `format`.
+  // Returns 0 with *sink set, or a negative errno.
+  virtual int Open(int32_t deviceId, const WaveFormatExtensible& format, std::unique_ptr<PcmSink>* sink) = 0;
+  // "alsa", "null": for traces and documentation.
+  virtual std::string Name() const = 0;
+};
+
+// The back end named `name` ("alsa" or "null"), or null for an unknown name.
+std::shared_ptr<WaveOutBackend> MakeWaveOutBackend(const std::string& name);
+// The back end that the environment variable BRIVANOR_AUDIO_BACKEND names,
+// ALSA when it is unset or empty; nullptr for a name it does not know.
+std::shared_ptr<WaveOutBackend> WaveOutBackendFromEnvironment();
+
+}  // namespace audio
