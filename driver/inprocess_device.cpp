@@ -25,7 +25,7 @@ class InProcessConnection : public DeviceBackend {
 InProcessDeviceConnector::InProcessDeviceConnector(std::shared_ptr<DeviceBackend> device)
     : device_(std::move(device)) {}
 
-int InProcessDeviceConnector::Open(std::unique_ptr<DeviceBackend>* connection) {
+int InProcessDeviceConnector::Open(std::unique_ptr<DeviceBackend>* connection, Clock::time_point) {
   if (!device_) return ENOENT;
   *connection = std::make_unique<InProcessConnection>(device_);
   return 0;

@@ -12,7 +12,8 @@ namespace driver {
 class InProcessDeviceConnector : public DeviceConnector {
  public:
   explicit InProcessDeviceConnector(std::shared_ptr<DeviceBackend> device);
-  int Open(std::unique_ptr<DeviceBackend>* connection) override;
+  // The device answers on the caller's thread: there is nothing to wait for.
+  int Open(std::unique_ptr<DeviceBackend>* connection, Clock::time_point deadline) override;
 
  private:
   std::shared_ptr<DeviceBackend> device_;

@@ -96,9 +96,14 @@ int CInterfaceBrivanorDriver::Transact(uint32_t controlCode, std::span<const uin
                                        std::span<uint8_t> out, uint32_t* bytesReturned,
                                        bool* openFailed) {
   if (bytesReturned) *bytesReturned = 0;
+  const auto deadline =
+      DeviceConnector::Clock::now() + (answering_ ? kAnswerTimeout : kSilentAnswerTimeout);
   std::unique_ptr<DeviceBackend> connection;
-  if (const int opened = connector_->Open(&connection); opened != 0) {
+  if (const int opened = connector_->Open(&connection, deadline); opened != 0) {
     *openFailed = true;
+    // A refused or missing device has not answered either way: only a wait that
+    // ran out says the driver stopped answering.
+    if (opened == ETIMEDOUT) answering_ = false;
     return opened;
   }
   *openFailed = false;
@@ -107,6 +112,7 @@ int CInterfaceBrivanorDriver::Transact(uint32_t controlCode, std::span<const uin
   std::vector<uint8_t> scratch(out.begin(), out.end());
   uint32_t returned = 0;
   const int status = connection->Transact(controlCode, in, scratch, &returned);
+  answering_ = status != ETIMEDOUT;
   if (status != 0) return status;
   returned = std::min<uint32_t>(returned, static_cast<uint32_t>(out.size()));
   std::copy_n(scratch.begin(), returned, out.begin());

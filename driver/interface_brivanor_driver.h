@@ -7,6 +7,12 @@
 // no internal locking; each request uses its own connection, so several programs
 // may use the driver at the same time.
 //
+// A request waits for its answer only so long (kAnswerTimeout): a driver that
+// stopped reading must not stop its caller. A request that got no answer in time
+// fails with ETIMEDOUT and marks the driver as not answering (Answering());
+// from then on each request waits only kSilentAnswerTimeout, until one is
+// answered again.
+//
 // Platform kinds on Linux. The device directory (see device_directory.h) stands in
 // for the device-setup library:
 //   kind 3  a device directory exists: its devices are enumerated in name order,
@@ -22,6 +28,7 @@
 // remain in the error table.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,6 +53,15 @@ class CInterfaceBrivanorDriver {
   static constexpr int32_t kErrorOpenFailed = -10;
   static constexpr int32_t kErrorRequestFailed = -11;
 
+  // The codec's driver (and the simulator) answer within a millisecond; a quarter
+  // of a second is far beyond any answer from a driver that still reads, yet
+  // shorter than the server's polling period, so a silent driver costs a caller
+  // at most one such wait before the polling tick reports it gone.
+  static constexpr std::chrono::milliseconds kAnswerTimeout{250};
+  // Once the driver did not answer, each further try costs only this much until
+  // it answers again; a driver that resumes answers at once.
+  static constexpr std::chrono::milliseconds kSilentAnswerTimeout{25};
+
   // Names an explicit device directory instead of the default lookup; an empty
   // path means there is no device directory.
   struct DeviceDirectory {
@@ -65,8 +81,9 @@ class CInterfaceBrivanorDriver {
   CInterfaceBrivanorDriver& operator=(const CInterfaceBrivanorDriver&) = delete;
 
   // Opens the device, sends one request, closes the device. Returns 0, or the
-  // platform's error number from the failed open or the failed request. On
-  // failure the output buffer is left as it was. bytesReturned may be null.
+  // platform's error number from the failed open or the failed request
+  // (ETIMEDOUT: no answer in time). On failure the output buffer is left as it
+  // was. bytesReturned may be null.
   int SendRequest(uint32_t controlCode, std::span<const uint8_t> in, std::span<uint8_t> out,
                   uint32_t* bytesReturned = nullptr);
   int SendRequest(uint32_t controlCode, const void* in, uint32_t inLength, void* out,
@@ -79,6 +96,10 @@ class CInterfaceBrivanorDriver {
                          std::span<uint8_t> out, uint32_t* bytesReturned = nullptr);
   int SendRequestGuarded(uint32_t controlCode, const void* in, uint32_t inLength, void* out,
                          uint32_t outLength, uint32_t* bytesReturned);
+
+  // False from a request that got no answer in time until a request is answered
+  // again (with success or with the driver's own error).
+  bool Answering() const { return answering_; }
 
   int32_t LastError() const { return lastError_; }
   uint32_t LastSystemError() const { return lastSystemError_; }
@@ -107,6 +128,7 @@ class CInterfaceBrivanorDriver {
   uint32_t lastSystemError_ = 0;
   std::string driverClassKeyPath_;
   std::unique_ptr<DeviceConnector> connector_;
+  bool answering_ = true;
 };
 
 }  // namespace driver

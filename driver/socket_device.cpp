@@ -1,6 +1,8 @@
 #include "driver/socket_device.h"
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -15,10 +17,31 @@ namespace driver {
 
 namespace {
 
+using Clock = DeviceConnector::Clock;
+
+// What is left until `deadline`, never less than one millisecond so that a
+// descriptor wait is not taken for "no limit".
+std::chrono::milliseconds Remaining(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return std::max(left, std::chrono::milliseconds(1));
+}
+
+// A blocking connect or send on a local socket waits for room at the peer at
+// most this long, then fails with EAGAIN.
+void LimitSendWait(int fd, Clock::time_point deadline) {
+  const auto left = Remaining(deadline);
+  timeval limit{};
+  limit.tv_sec = static_cast<time_t>(left.count() / 1000);
+  limit.tv_usec = static_cast<suseconds_t>((left.count() % 1000) * 1000);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+}
+
+bool Passed(Clock::time_point deadline) { return Clock::now() >= deadline; }
+
 // One connected socket; closing it ends the request.
 class SocketDeviceConnection : public DeviceBackend {
  public:
-  explicit SocketDeviceConnection(int fd) : fd_(fd) {}
+  SocketDeviceConnection(int fd, Clock::time_point deadline) : fd_(fd), deadline_(deadline) {}
   ~SocketDeviceConnection() override { ::close(fd_); }
   SocketDeviceConnection(const SocketDeviceConnection&) = delete;
   SocketDeviceConnection& operator=(const SocketDeviceConnection&) = delete;
@@ -31,19 +54,22 @@ class SocketDeviceConnection : public DeviceBackend {
     const std::vector<uint8_t> request = EncodeFrameRequest(code, in, capacity);
     ssize_t sent;
     do {
+      LimitSendWait(fd_, deadline_);
       sent = ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
+    } while (sent < 0 && errno == EINTR && !Passed(deadline_));
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return ETIMEDOUT;
     // A peer that went away before answering is a device error, like a missing
     // reply; other send failures keep their own errno.
     if (sent < 0) return (errno == EPIPE || errno == ECONNRESET) ? EIO : errno;
     if (static_cast<size_t>(sent) != request.size()) return EIO;
 
+    if (const int waited = WaitForReply(); waited != 0) return waited;
     // One byte more than the largest acceptable reply: MSG_TRUNC reports the real
     // length of a longer one, which is then refused without being looked at.
     std::vector<uint8_t> reply(kReplyHeaderSize + capacity + 1);
     ssize_t got;
     do {
-      got = ::recv(fd_, reply.data(), reply.size(), MSG_TRUNC);
+      got = ::recv(fd_, reply.data(), reply.size(), MSG_TRUNC | MSG_DONTWAIT);
     } while (got < 0 && errno == EINTR);
     if (got <= 0) return EIO;  // closed without answering, or a broken connection
     if (static_cast<size_t>(got) > reply.size()) return EIO;
@@ -56,7 +82,20 @@ class SocketDeviceConnection : public DeviceBackend {
   }
 
  private:
+  // 0 once a reply (or the end of the connection) can be read, ETIMEDOUT when the
+  // deadline passes first.
+  int WaitForReply() {
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      const int ready = ::poll(&p, 1, static_cast<int>(Remaining(deadline_).count()));
+      if (ready > 0) return 0;
+      if (ready < 0 && errno != EINTR) return errno;
+      if (Passed(deadline_)) return ETIMEDOUT;
+    }
+  }
+
   int fd_;
+  Clock::time_point deadline_;
 };
 
 }  // namespace
@@ -64,7 +103,7 @@ class SocketDeviceConnection : public DeviceBackend {
 SocketDeviceConnector::SocketDeviceConnector(std::string socketPath)
     : socketPath_(std::move(socketPath)) {}
 
-int SocketDeviceConnector::Open(std::unique_ptr<DeviceBackend>* connection) {
+int SocketDeviceConnector::Open(std::unique_ptr<DeviceBackend>* connection, Clock::time_point deadline) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (socketPath_.empty()) return ENOENT;
@@ -75,14 +114,18 @@ int SocketDeviceConnector::Open(std::unique_ptr<DeviceBackend>* connection) {
   if (fd < 0) return errno;
   int rc;
   do {
+    // A server that stopped accepting leaves its queue full; the connect then
+    // waits for room no longer than the send limit allows.
+    LimitSendWait(fd, deadline);
     rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-  } while (rc < 0 && errno == EINTR);
+  } while (rc < 0 && errno == EINTR && !Passed(deadline));
   if (rc < 0) {
-    const int error = errno;
+    int error = errno;
+    if (error == EAGAIN || error == EINTR) error = ETIMEDOUT;
     ::close(fd);
     return error;
   }
-  *connection = std::make_unique<SocketDeviceConnection>(fd);
+  *connection = std::make_unique<SocketDeviceConnection>(fd, deadline);
   return 0;
 }
 

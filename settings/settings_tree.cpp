@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -69,6 +70,11 @@ bool IsBrokenFile(int code) {
 SettingsTree::SettingsTree(std::filesystem::path file, Creation creation)
     : file_(std::move(file)), creation_(creation) {}
 
+void SettingsTree::SetBusyWait(std::chrono::milliseconds wait) {
+  busyWait_ = std::max(wait, std::chrono::milliseconds(0));
+  db_.SetBusyTimeout(BusyWaitMs());
+}
+
 bool SettingsTree::FileExists() const {
   struct stat st {};
   return ::stat(file_.c_str(), &st) == 0;
@@ -100,7 +106,7 @@ bool SettingsTree::EnsureOpen(bool forWrite) {
       const auto folder = file_.parent_path();
       if (!CreateFolders(folder, creation_ == Creation::kAtOpen ? 0700 : 0755))
         return Fail("cannot create folder " + folder.string() + ": " + std::strerror(errno));
-      if (!db_.Open(file_, SqliteConnection::Mode::kCreate, kBusyTimeoutMs))
+      if (!db_.Open(file_, SqliteConnection::Mode::kCreate, BusyWaitMs()))
         return Fail(db_.ErrorMessage());
     } else if (!OpenExisting()) {
       return false;
@@ -115,7 +121,7 @@ bool SettingsTree::EnsureOpen(bool forWrite) {
 }
 
 bool SettingsTree::OpenExisting() {
-  if (!db_.Open(file_, SqliteConnection::Mode::kReadWrite, kBusyTimeoutMs)) return Fail(db_.ErrorMessage());
+  if (!db_.Open(file_, SqliteConnection::Mode::kReadWrite, BusyWaitMs())) return Fail(db_.ErrorMessage());
   if (!db_.IsReadOnly()) return true;
   // A WAL database in a folder we may not write cannot build its shared index;
   // nobody can change it through us either, so read it as immutable.
@@ -123,7 +129,7 @@ bool SettingsTree::OpenExisting() {
     Statement probe(db_, kUserVersion);
     if (probe.Step() == SQLITE_ROW) return true;
   }
-  if (!db_.Open(file_, SqliteConnection::Mode::kImmutable, kBusyTimeoutMs)) return Fail(db_.ErrorMessage());
+  if (!db_.Open(file_, SqliteConnection::Mode::kImmutable, BusyWaitMs())) return Fail(db_.ErrorMessage());
   return true;
 }
 
@@ -257,8 +263,26 @@ std::optional<Value> SettingsTree::ReadValue(std::string_view path, std::string_
   std::optional<Value> value;
   if (key) value = ValueOf(*key, name);
   if (own && !Statement(db_, kEndRead).Run()) db_.Exec("ROLLBACK");
-  if (!key && leaveKey && !db_.IsReadOnly()) CreateKey(path);
+  if (!key && leaveKey && !db_.IsReadOnly()) LeaveKey(path);
   return value;
+}
+
+// The empty key is a courtesy of the read, not what the caller asked for: it
+// does not wait for another program's lock, and a locked tree is no failure (a
+// later read leaves the key).
+void SettingsTree::LeaveKey(std::string_view path) {
+  db_.SetBusyTimeout(0);
+  const bool began = db_.Begin();
+  db_.SetBusyTimeout(BusyWaitMs());
+  if (!began) {
+    if (db_.ErrorCode() != SQLITE_BUSY) Fail(db_.ErrorMessage());
+    return;
+  }
+  if (!CreateLevels(path)) {
+    db_.Rollback();
+    return;
+  }
+  if (!db_.Commit()) Fail(db_.ErrorMessage());
 }
 
 bool SettingsTree::SetValue(KeyId key, std::string_view name, const Value& value) {

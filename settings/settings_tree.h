@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,10 @@ struct SubKey {
 // reports the reason, naming the file, through the error sink; reads then find
 // nothing and writes fail. The file is reopened on the next call, so a repaired
 // file is picked up without a restart. Not thread-safe.
+//
+// A change waits for another program's write lock at most busyWait() (then it
+// fails, reporting "database is locked"): long for a command-line tool, which
+// may as well wait, short for a server thread that others are waiting on.
 class SettingsTree {
  public:
   enum class Creation {
@@ -39,12 +44,14 @@ class SettingsTree {
   };
   enum class Outcome { kDone, kMissing, kFailed };
   static constexpr int kSchemaVersion = 1;
-  static constexpr int kBusyTimeoutMs = 5000;
+  static constexpr std::chrono::milliseconds kDefaultBusyWait{5000};
   static constexpr KeyId kRootKey = 1;
 
   SettingsTree(std::filesystem::path file, Creation creation);
 
   const std::filesystem::path& file() const { return file_; }
+  std::chrono::milliseconds busyWait() const { return busyWait_; }
+  void SetBusyWait(std::chrono::milliseconds wait);
   void SetErrorSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
   const std::string& LastError() const { return lastError_; }
   // Grows by one with every failure, so a caller can tell whether a call failed.
@@ -60,7 +67,8 @@ class SettingsTree {
 
   std::optional<Value> GetValue(KeyId key, std::string_view name);
   // Reads a value below `path` in one read transaction. With `leaveKey`, a
-  // missing key is created (left empty) when the tree can be written.
+  // missing key is created (left empty) when the tree can be written and no other
+  // program holds its write lock; the read never waits for that lock.
   std::optional<Value> ReadValue(std::string_view path, std::string_view name, bool leaveKey);
   bool SetValue(KeyId key, std::string_view name, const Value& value);
   // Creates the key path and stores the value in one transaction.
@@ -84,9 +92,12 @@ class SettingsTree {
   std::optional<KeyId> WalkPath(std::string_view path);
   std::optional<Value> ValueOf(KeyId key, std::string_view name);
   std::optional<KeyId> CreateLevels(std::string_view path);
+  void LeaveKey(std::string_view path);
+  int BusyWaitMs() const { return static_cast<int>(busyWait_.count()); }
 
   std::filesystem::path file_;
   Creation creation_;
+  std::chrono::milliseconds busyWait_ = kDefaultBusyWait;
   SqliteConnection db_;
   bool hasSchema_ = false;
   bool reopen_ = false;  // the file failed; reopen it before the next use

@@ -50,6 +50,10 @@ void SqliteConnection::Close() {
   failedInside_ = false;
 }
 
+void SqliteConnection::SetBusyTimeout(int busyTimeoutMs) {
+  if (db_) sqlite3_busy_timeout(db_, busyTimeoutMs);
+}
+
 bool SqliteConnection::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
 
 sqlite3_stmt* SqliteConnection::Prepare(const char* sql) {

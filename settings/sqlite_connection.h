@@ -28,6 +28,9 @@ class SqliteConnection {
 
   bool Open(const std::filesystem::path& file, Mode mode, int busyTimeoutMs);
   void Close();
+  // How long a statement waits for another connection's lock before it fails
+  // with SQLITE_BUSY; 0 does not wait at all.
+  void SetBusyTimeout(int busyTimeoutMs);
   bool IsOpen() const { return db_ != nullptr; }
   bool IsReadOnly() const;
 

@@ -21,13 +21,22 @@ Store::Store(const Locations& locations)
 
 std::unique_ptr<SettingsTree> Store::MakeTree(std::filesystem::path file, SettingsTree::Creation creation) {
   auto tree = std::make_unique<SettingsTree>(std::move(file), creation);
+  tree->SetBusyWait(busyWait_);
   tree->SetErrorSink([this](const std::string& text) { ReportError(text); });
   return tree;
 }
 
 void Store::ReportError(const std::string& text) {
   lastError_ = text;
+  ++errorCount_;
   if (reported_.insert(text).second) std::cerr << "brivanor settings: " << text << '\n';
+}
+
+void Store::SetBusyWait(std::chrono::milliseconds wait) {
+  busyWait_ = wait;
+  for (SettingsTree* tree : {user_.get(), machine_.get(), driver_.get()}) {
+    if (tree != nullptr) tree->SetBusyWait(wait);
+  }
 }
 
 void Store::SetDriverTree(std::optional<std::filesystem::path> file) {
@@ -70,6 +79,21 @@ int32_t Store::SetValue(int32_t select, std::string_view key, std::string_view n
   value.type = type;
   value.data.resize(static_cast<size_t>(size));
   return target->tree->SetValue(target->path, name, value) ? kSuccess : kFailure;
+}
+
+int32_t Store::SetValues(int32_t select, const std::vector<Write>& writes) {
+  if (writes.empty()) return kSuccess;
+  // The selector alone picks the tree; the key only places the value in it.
+  const auto target = WriteTarget(select, writes.front().key);
+  if (!target) return kFailure;
+  SettingsTree& tree = *target->tree;
+  const bool stored = tree.InTransaction([&] {
+    for (const Write& write : writes) {
+      if (!tree.SetValue(WriteTarget(select, write.key)->path, write.name, write.value)) return false;
+    }
+    return true;
+  });
+  return stored ? kSuccess : kFailure;
 }
 
 int32_t Store::GetValue(int32_t select, std::string_view key, std::string_view name, int32_t type, int32_t* data,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/key_handle_table.h"
 #include "settings/override_file.h"
@@ -23,9 +25,9 @@ namespace settings {
 // answers number reads first. A selector picks the trees (see registry_select.h).
 //
 // The value calls answer 0 for success and -1 for failure, the numbers the
-// automation interface hands on. A tree that fails (corrupt, unreadable, full)
-// keeps its reason as LastError(), written once to standard error; its reads
-// then find nothing and its writes fail.
+// automation interface hands on. A tree that fails (corrupt, unreadable, full,
+// locked by another program) keeps its reason as LastError(), written once to
+// standard error; its reads then find nothing and its writes fail.
 class Store {
  public:
   static constexpr std::string_view kProductKey = "Software\\Brivanor";
@@ -46,6 +48,17 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
+  // One value of a SetValues batch.
+  struct Write {
+    std::string key;
+    std::string name;
+    Value value;
+  };
+
+  // How long every tree waits for another program's write lock (see
+  // SettingsTree); SettingsTree::kDefaultBusyWait until set.
+  void SetBusyWait(std::chrono::milliseconds wait);
+
   // Names the driver tree (or none); handles into the previous one are closed.
   void SetDriverTree(std::optional<std::filesystem::path> file);
   bool HasDriverTree() const { return driver_ != nullptr; }
@@ -53,6 +66,10 @@ class Store {
   // Stores the low `size` bytes (0..4) of `data`, little-endian, with `type`.
   int32_t SetValue(int32_t select, std::string_view key, std::string_view name, int32_t type, int32_t data,
                    int32_t size);
+  // Stores every value in one transaction of the tree `select` writes to: all of
+  // them or, on failure, none (LastError() says why). Keys are below the product
+  // key as for SetValue.
+  int32_t SetValues(int32_t select, const std::vector<Write>& writes);
   // Fills the low bytes of a 4-byte buffer starting all ones; `*data` is left
   // alone on failure. Values longer than `size` (at most 4) count as absent.
   int32_t GetValue(int32_t select, std::string_view key, std::string_view name, int32_t type, int32_t* data,
@@ -70,6 +87,9 @@ class Store {
   bool WriteValue(int32_t handle, std::string_view name, const Value& value);
 
   const std::string& LastError() const { return lastError_; }
+  // Grows with every failure a tree reports, so a caller can tell whether a
+  // series of calls met one.
+  uint64_t ErrorCount() const { return errorCount_; }
 
   SettingsTree& userTree() { return *user_; }
   SettingsTree& machineTree() { return *machine_; }
@@ -87,12 +107,15 @@ class Store {
   std::unique_ptr<SettingsTree> MakeTree(std::filesystem::path file, SettingsTree::Creation creation);
   void ReportError(const std::string& text);
 
+  // Before the trees: MakeTree reads it while they are built.
+  std::chrono::milliseconds busyWait_ = SettingsTree::kDefaultBusyWait;
   std::unique_ptr<SettingsTree> user_;
   std::unique_ptr<SettingsTree> machine_;
   std::unique_ptr<SettingsTree> driver_;
   OverrideFile override_;
   KeyHandleTable handles_;
   std::string lastError_;
+  uint64_t errorCount_ = 0;
   std::set<std::string> reported_;
 };
 

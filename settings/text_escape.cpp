@@ -73,6 +73,18 @@ std::string QuoteString(std::string_view bytes) {
   return out;
 }
 
+std::string QuoteExcerpt(std::string_view bytes) {
+  size_t end = 0;
+  // Whole characters only: a cut through a UTF-8 sequence would show as escapes.
+  for (size_t shown = 0; end < bytes.size() && shown < kExcerptLength; ++shown) {
+    const size_t n = static_cast<unsigned char>(bytes[end]) >= 0x80 ? Utf8Length(bytes, end) : 0;
+    end += n > 0 ? n : 1;
+  }
+  std::string out = QuoteString(bytes.substr(0, end));
+  if (end < bytes.size()) out += "\u2026";
+  return out;
+}
+
 bool ParseQuoted(std::string_view& in, std::string* out, std::string* error) {
   if (in.empty() || in.front() != '"') {
     *error = "expected a quoted string";
@@ -107,9 +119,12 @@ bool ParseQuoted(std::string_view& in, std::string* out, std::string* error) {
         i += 2;
         break;
       }
-      default:
-        *error = std::string("unknown escape \\") + in[i];
+      default: {
+        // A control byte after the backslash is shown escaped, like any quoted input.
+        const std::string shown = QuoteString(in.substr(i, 1));
+        *error = "unknown escape \\" + shown.substr(1, shown.size() - 2);
         return false;
+      }
     }
   }
   *error = "the quoted string has no closing quote";

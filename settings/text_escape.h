@@ -12,6 +12,11 @@ namespace settings {
 // "..." with \\ \" \n \r \t and \xHH for other control bytes and for bytes
 // that are not part of valid UTF-8.
 std::string QuoteString(std::string_view bytes);
+// The start of `bytes` for an error message that quotes the input: at most
+// kExcerptLength characters, quoted as QuoteString does, then "…" when there was
+// more. A bad line may be megabytes of anything; the message stays one short line.
+constexpr size_t kExcerptLength = 40;
+std::string QuoteExcerpt(std::string_view bytes);
 // Reads a quoted string at the start of `in` and advances past it.
 bool ParseQuoted(std::string_view& in, std::string* out, std::string* error);
 

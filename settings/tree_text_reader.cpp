@@ -52,7 +52,7 @@ bool ParseHexBytes(std::string_view s, std::vector<uint8_t>* out, std::string* e
     uint8_t b = 0;
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), b, 16);
     if (word.size() != 2 || ec != std::errc() || end != word.data() + word.size()) {
-      *error = "expected a byte as two hex digits, found \"" + std::string(word) + "\"";
+      *error = "expected a byte as two hex digits, found " + QuoteExcerpt(word);
       return false;
     }
     out->push_back(b);
@@ -107,7 +107,7 @@ bool ParseValueLine(std::string_view line, NamedValue* value, std::string* error
     const bool hasSpace = !rest.empty() && rest.front() != '=' && rest.find('=') != std::string_view::npos;
     if (hasSpace || !IsBareName(value->name)) {
       *error = hasSpace ? "a value name with spaces must be quoted"
-                        : "the value name \"" + value->name + "\" must be quoted";
+                        : "the value name " + QuoteExcerpt(value->name) + " must be quoted";
       return false;
     }
   }
@@ -128,7 +128,7 @@ bool TreeTextReader::ParseData(std::string_view text, Value* value, std::string*
     const auto word = NextWord(text);
     int64_t n = 0;
     if (!ParseInt64(word, &n) || n < std::numeric_limits<int32_t>::min() || n > 0xFFFFFFFFLL) {
-      *error = "expected a 32-bit number, found \"" + std::string(word) + "\"";
+      *error = "expected a 32-bit number, found " + QuoteExcerpt(word);
       return false;
     }
     if (!text.empty()) {
@@ -161,14 +161,14 @@ bool TreeTextReader::ParseData(std::string_view text, Value* value, std::string*
     int64_t type = 0;
     if (!ParseInt64(word, &type) || type < std::numeric_limits<int32_t>::min() ||
         type > std::numeric_limits<int32_t>::max()) {
-      *error = "expected the type number after raw, found \"" + std::string(word) + "\"";
+      *error = "expected the type number after raw, found " + QuoteExcerpt(word);
       return false;
     }
     *value = Value{static_cast<int32_t>(type), {}};
     return ParseHexBytes(text, &value->data, error);
   }
   *error = kind.empty() ? "missing value type (number, text, bytes or raw)"
-                        : "unknown value type \"" + std::string(kind) + "\" (number, text, bytes or raw)";
+                        : "unknown value type " + QuoteExcerpt(kind) + " (number, text, bytes or raw)";
   return false;
 }
 

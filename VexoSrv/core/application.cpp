@@ -36,6 +36,7 @@ Application::Application(ApplicationEnvironment environment)
       store_(env_.store ? env_.store : std::make_shared<settings::Store>()),
       factory_(env_.children ? env_.children : std::make_shared<ChildFactory>()) {
   trace_.SetFlags(traceFlags_);
+  store_->SetBusyWait(kSettingsBusyWait);
   LoadPlatformSpeakerConfig();
   const DiscoveryReport found = DescribeDiscovery(*driver_, driver::DeviceDirectoryCandidates());
   Log(env_.log, found.level, found.text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,11 @@ class Application final : public automation::Object<IApplication> {
   static constexpr int32_t kMinPollingPeriod = 20;
   static constexpr int32_t kMaxPollingPeriod = 60000;
   static constexpr int32_t kMaxSpkrSetups = 4;
+  // How long a settings change waits for another program's write lock. Every
+  // client waits while the server's one thread does: a few tens of milliseconds
+  // absorb an ordinary overlap with another writer (its transaction takes a few
+  // milliseconds), while a lock held longer fails the change at once, reported.
+  static constexpr std::chrono::milliseconds kSettingsBusyWait{50};
 
   explicit Application(ApplicationEnvironment environment = {});
   // The final release: stops the timer, saves the settings, lets go of the driver,
@@ -181,7 +187,8 @@ class Application final : public automation::Object<IApplication> {
   void PlayWakeUpSilence();
   void RetaskJacksForSpeakerConfig(eSpkrConfigs config);
   void LoadPlatformSpeakerConfig();
-  void SavePlatformSpeakerConfig();
+  // False when the value did not reach the settings file (the store says why).
+  bool SavePlatformSpeakerConfig();
 
   ApplicationEnvironment env_;
   std::shared_ptr<EngineContext> context_;

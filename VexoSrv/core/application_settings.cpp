@@ -1,7 +1,14 @@
 // The Application's persisted settings, the settings accessors every object uses,
 // and the speaker configuration the server keeps itself.
+//
+// A load or save that meets a settings file it cannot use (corrupt, read-only,
+// locked by another program) fails with STG_E_UNKNOWN and the store's reason.
+// A save is one transaction: the file keeps all the old values or takes all the
+// new ones, and the values stay in memory, so the caller's retry saves them once
+// the file can be written again.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "VexoSrv/core/application.h"
 #include "automation/error_info.h"
@@ -12,6 +19,7 @@ namespace vexosrv {
 
 using automation::E_INVALIDARG;
 using automation::S_OK;
+using automation::STG_E_UNKNOWN;
 using automation::Status;
 
 namespace {
@@ -57,6 +65,7 @@ int32_t Application::WriteSetting(RegistrySelect rs, std::string_view key, std::
 }
 
 Status Application::do_LoadSettingsFromRegistry(RegistrySelect rs) {
+  const uint64_t failuresBefore = store_->ErrorCount();
   auto read = [&](const std::string& name, auto apply) {
     bool missing = false;
     const int32_t value = ReadSetting(rs, kJackSense, name, &missing);
@@ -89,6 +98,10 @@ Status Application::do_LoadSettingsFromRegistry(RegistrySelect rs) {
   read("ExternalCenterLfeSwap", [&](int32_t v) {
     if (v != -1) (void)put_bExternalCenterLfeSwap(v);
   });
+  // What could be read is in place; the caller still learns that a tree failed.
+  if (store_->ErrorCount() != failuresBefore) {
+    return automation::Error(STG_E_UNKNOWN, "Not all settings could be read: " + store_->LastError());
+  }
   return S_OK;
 }
 
@@ -96,10 +109,9 @@ Status Application::do_SaveSettingsToRegistry(RegistrySelect rs) {
   int32_t present = 0;
   (void)get_DriverPresent(&present);  // it always answers; `present` says it all
   if (present != 1) return S_OK;
-  int written = 0;
-  int failed = 0;
+  std::vector<settings::Store::Write> writes;
   auto write = [&](const std::string& name, int32_t value) {
-    ++(WriteSetting(rs, kJackSense, name, value) == 0 ? written : failed);
+    writes.push_back({kJackSense, name, settings::Value::Number(value)});
   };
   int32_t value = 0;
   if (automation::Succeeded(get_bExternalCenterLfeSwap(&value))) write("ExternalCenterLfeSwap", value);
@@ -119,9 +131,14 @@ Status Application::do_SaveSettingsToRegistry(RegistrySelect rs) {
   write("AlternateDeviceEnable", alternateDeviceEnable_);
   write("AlternateDeviceSelected", alternateDeviceSelected_);
   SaveJackSettings(rs);
-  Log(env_.log, failed == 0 ? LogLevel::kInfo : LogLevel::kError,
-      "settings saved: " + std::to_string(written) + " value(s) written" +
-          (failed == 0 ? std::string() : ", " + std::to_string(failed) + " could not be written"));
+  const std::string count = std::to_string(writes.size()) + " value(s)";
+  if (store_->SetValues(rs, writes) != settings::Store::kSuccess) {
+    // All or none: the file took none of them.
+    Log(env_.log, LogLevel::kError,
+        "settings saved: 0 value(s) written, " + count + " could not be written: " + store_->LastError());
+    return automation::Error(STG_E_UNKNOWN, "The settings were not saved: " + store_->LastError());
+  }
+  Log(env_.log, LogLevel::kInfo, "settings saved: " + count + " written");
   return S_OK;
 }
 
@@ -160,9 +177,9 @@ void Application::LoadPlatformSpeakerConfig() {
           : kDefaultSpeakerConfig;
 }
 
-void Application::SavePlatformSpeakerConfig() {
-  store_->SetValue(kRegUser, kPlatformKey, kSpeakerConfigValue, settings::kTypeNumber,
-                   static_cast<int32_t>(platformSpeakerConfig_), 4);
+bool Application::SavePlatformSpeakerConfig() {
+  return store_->SetValue(kRegUser, kPlatformKey, kSpeakerConfigValue, settings::kTypeNumber,
+                          static_cast<int32_t>(platformSpeakerConfig_), 4) == settings::Store::kSuccess;
 }
 
 Status Application::do_get_SpeakerConfig(int32_t* value) {
@@ -194,8 +211,14 @@ Status Application::do_put_SpeakerConfig(int32_t value) {
     case kSpkrCfg5Point1: packed = Pack(kFivePointOne); break;
     default: return E_INVALIDARG;
   }
+  const uint32_t previous = platformSpeakerConfig_;
   platformSpeakerConfig_ = packed;
-  SavePlatformSpeakerConfig();
+  if (!SavePlatformSpeakerConfig()) {
+    // The server's value stays what the file holds: a put the file did not take
+    // changes nothing, and the caller may try it again.
+    platformSpeakerConfig_ = previous;
+    return automation::Error(STG_E_UNKNOWN, "The speaker configuration was not saved: " + store_->LastError());
+  }
   RetaskJacksForSpeakerConfig(static_cast<eSpkrConfigs>(value));
   return S_OK;
 }

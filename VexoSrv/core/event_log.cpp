@@ -30,6 +30,22 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// The dump's folder as a descriptor, or -1. The folder itself is not followed
+// through a symbolic link (one planted at $XDG_STATE_HOME/brivanor would send the
+// dump anywhere the user may write), and it must be the user's own and closed to
+// others: someone else's folder could hold a hard link to a file of the user's,
+// which the dump would then overwrite.
+int OpenPrivateFolder(const std::filesystem::path& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 EventLog::EventLog(CycleCounter counter) : counter_(counter) {
@@ -139,9 +155,18 @@ bool EventLog::WriteDump(const std::filesystem::path& target) const {
     if (length > 0) text.append(line, static_cast<size_t>(length));
   }
 
+  const int folder = OpenPrivateFolder(target.has_parent_path() ? target.parent_path() : ".");
+  if (folder < 0 || !target.has_filename()) {
+    if (folder >= 0) close(folder);
+    return false;
+  }
+  // The file is opened inside the folder just checked, so nothing renamed or
+  // linked along the path meanwhile can move the write elsewhere.
   // O_NOFOLLOW: a symbolic link planted at the target must not redirect the write.
   // O_NONBLOCK: a FIFO planted there must not hang the server.
-  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  const int fd = openat(folder, target.filename().c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  close(folder);
   if (fd < 0) return false;
   struct stat info {};
   bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && WriteAll(fd, text);

@@ -43,8 +43,9 @@ class EventLog final : public automation::Object<IEventLog> {
   // Where WriteExcelLogFile() writes; empty (the default) means analysis.xls in the
   // per-user state folder.
   void SetDumpPath(std::filesystem::path path) { dumpPath_ = std::move(path); }
-  // Writes the dump to `target` without following a symbolic link there. False when
-  // there was nothing to write or the file could not be written.
+  // Writes the dump to `target` without following a symbolic link at it or at its
+  // folder, and only into a folder of the user's own that others cannot write.
+  // False when there was nothing to write or the file could not be written.
   bool WriteDump(const std::filesystem::path& target) const;
   // The file WriteExcelLogFile() would write now (creates the state folder if needed).
   std::filesystem::path DumpTarget() const;

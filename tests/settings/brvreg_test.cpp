@@ -91,6 +91,24 @@ TEST_F(BrvregTest, MalformedImportNamesTheLineAndChangesNothing) {
   EXPECT_EQ(Run({"--db", Db(), "export"}).out, before);
 }
 
+// An import file with one line of megabytes of terminal control bytes: the
+// message names the line and quotes only a short, escaped start of it.
+TEST_F(BrvregTest, HugeBadLineGivesAShortMessage) {
+  const auto bad = sandbox_.dir() / "huge.txt";
+  {
+    std::ofstream file(bad, std::ios::binary);
+    file << "[Software\\Brivanor\\JackSense2]\nMode = number ";
+    for (int i = 0; i < (8 << 20) / 8; ++i) file << "\x1b]0;pwn\x07";
+    file << "\n";
+  }
+  const RunResult r = Run({"--db", Db(), "import", bad.string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
+  EXPECT_NE(r.err.find(bad.string() + ":2: expected a 32-bit number, found \"\\x1b]0;pwn\\x07"), std::string::npos)
+      << r.err.substr(0, 400);
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+}
+
 TEST_F(BrvregTest, GetSetDelete) {
   const std::string key = "Software\\Brivanor\\JackSense2\\PanelLabels";
   struct Step {

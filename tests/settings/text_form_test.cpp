@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "settings/settings_tree.h"
+#include "settings/text_escape.h"
 #include "settings/tree_text_reader.h"
 #include "settings/tree_text_writer.h"
 #include "tests/settings/settings_sandbox.h"
@@ -80,6 +82,51 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"[]\n", 1, "empty key path"},
                       BadLine{"[A\\\\B]\n", 1, "empty key name"},
                       BadLine{"[A%zz]\n", 1, "two hex digits"}));
+
+// A line of megabytes of control bytes and broken UTF-8 where a word should be:
+// the message quotes only its start, escaped, so it stays one short printable line.
+TEST(TreeText, BadInputIsQuotedAsAShortEscapedExcerpt) {
+  std::string junk;
+  while (junk.size() < (1u << 20)) junk += "\x01\x1b[2Jab\x7f\xff";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool cut;  // the message quotes a part of the junk, with "…"
+  };
+  const Case cases[] = {
+      {"number", "[K]\nA = number " + junk + "\n", true},
+      {"raw type", "[K]\nA = raw " + junk + " 01\n", true},
+      {"value type", "[K]\nA = " + junk + " 1\n", true},
+      {"hex byte", "[K]\nA = bytes 01 " + junk + "\n", true},
+      {"value name", "[K]\n" + junk + " = number 1\n", true},
+      {"escape", "[K]\nA = text \"\\" + junk + "\"\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.text);
+    std::vector<ImportedKey> keys;
+    TextError error;
+    ASSERT_FALSE(TreeTextReader::Parse(in, &keys, &error));
+    EXPECT_EQ(error.line, 2);
+    EXPECT_LT(error.message.size(), 4 * kExcerptLength + 100) << error.message.substr(0, 300);
+    EXPECT_EQ(std::count_if(error.message.begin(), error.message.end(),
+                            [](char b) { return static_cast<unsigned char>(b) < 0x20 || b == 0x7F; }),
+              0)
+        << "raw control bytes in the message";
+    EXPECT_NE(error.message.find("\\x01"), std::string::npos) << error.message.substr(0, 300);
+    EXPECT_EQ(error.message.find("\u2026") != std::string::npos, c.cut) << error.message.substr(0, 300);
+  }
+}
+
+TEST(TreeText, ExcerptKeepsShortTextWholeAndCutsBetweenCharacters) {
+  EXPECT_EQ(QuoteExcerpt("fast"), "\"fast\"");
+  const std::string exact(kExcerptLength, 'a');
+  EXPECT_EQ(QuoteExcerpt(exact), "\"" + exact + "\"");
+  EXPECT_EQ(QuoteExcerpt(exact + "b"), "\"" + exact + "\"\u2026");
+  std::string umlauts;
+  for (size_t i = 0; i < kExcerptLength + 5; ++i) umlauts += "\xC3\xA4";  // two bytes each
+  EXPECT_EQ(QuoteExcerpt(umlauts), "\"" + umlauts.substr(0, 2 * kExcerptLength) + "\"\u2026");
+}
 
 TEST(TreeText, NumbersAcceptHexAndPrintSigned) {
   Value v;

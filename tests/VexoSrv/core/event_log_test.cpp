@@ -351,6 +351,41 @@ TEST_F(EventLogTest, DumpDoesNotWriteThroughPlantedFiles) {
   EXPECT_TRUE(fs::is_symlink(temp.path() / "symbolic link.xls"));
 }
 
+// The state folder is where a planted link or a foreign folder would do harm: the
+// dump then goes nowhere, and the file it would have overwritten stays as it was.
+TEST_F(EventLogTest, DumpDoesNotWriteIntoAPlantedOrOpenStateFolder) {
+  struct Case {
+    const char* name;
+    // Puts something at `folder` ($XDG_STATE_HOME/brivanor) that leads to `victim`,
+    // a folder holding the user's analysis.xls.
+    void (*plant)(const fs::path& folder, const fs::path& victim);
+  };
+  const Case cases[] = {
+      {"symbolic link to another folder", [](const fs::path& folder, const fs::path& victim) {
+         fs::create_symlink(victim, folder);
+       }},
+      {"folder others may write, with a hard link", [](const fs::path& folder, const fs::path& victim) {
+         fs::create_directory(folder);
+         fs::create_hard_link(victim / "analysis.xls", folder / "analysis.xls");
+         ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+       }},
+  };
+  LogNumberedEvents(1, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = temp.path() / c.name;
+    const fs::path victim = base / "victim";
+    fs::create_directories(victim);
+    std::ofstream(victim / "analysis.xls") << "precious";
+    fs::create_directories(base / "state");
+    c.plant(base / "state" / "brivanor", victim);
+    ScopedEnv state("XDG_STATE_HOME", (base / "state").string());
+
+    EXPECT_EQ(log->WriteExcelLogFile(), automation::S_OK);  // failure stays silent
+    EXPECT_EQ(ReadFile(victim / "analysis.xls"), "precious");
+  }
+}
+
 TEST_F(EventLogTest, DefaultDumpGoesToPrivateStateFolder) {
   struct Case {
     const char* name;
