@@ -60,6 +60,11 @@ int32_t Oscillator::Fill(void* context, uint8_t* buffer, int32_t byteCount) {
 }
 
 void Connect(Oscillator& oscillator, WaveOutput& output) {
+  // An output this oscillator fed before stops calling it: it would go on
+  // filling with another output's format and counter, and outlive the link.
+  if (WaveOutput* previous = oscillator.LinkedOutput(); previous != nullptr && previous != &output) {
+    previous->ClearFillRoutine(&oscillator);
+  }
   output.SetFillRoutine(&Oscillator::Fill, &oscillator);
   oscillator.Link(&output);
   (void)output.Preroll();  // connecting works whether or not the device plays

@@ -21,11 +21,12 @@ class WaveOutBackend {
   // Opens device `deviceId` (-1: the system's default device) for `format`.
   // Returns 0 with *sink set, or a negative errno.
   virtual int Open(int32_t deviceId, const WaveFormatExtensible& format, std::unique_ptr<PcmSink>* sink) = 0;
-  // "alsa", "null": for traces and documentation.
+  // "alsa", "null", "none": for traces and documentation.
   virtual std::string Name() const = 0;
 };
 
-// The back end named `name` ("alsa" or "null"), or null for an unknown name.
+// The back end named `name`, or null for an unknown name: "alsa", "null", or
+// "none" (no devices at all: every stream fails to open, so Start reports it).
 std::shared_ptr<WaveOutBackend> MakeWaveOutBackend(const std::string& name);
 // The back end that the environment variable BRIVANOR_AUDIO_BACKEND names,
 // ALSA when it is unset or empty; nullptr for a name it does not know.

@@ -6,8 +6,8 @@
 // the output back; the ioctl returns the number of output bytes, or fails with
 // the driver's errno.
 //
-// The kernel offers no time limit on an open or an ioctl, so both run on a
-// thread of their own (TimedCall) and the caller waits only until the request's
+// The kernel offers no time limit on an open or an ioctl, so both run on the
+// worker thread of a TimedCall and the caller waits only until the request's
 // deadline. A driver stuck in a request keeps that thread; until it lets go,
 // further requests fail at once with ETIMEDOUT.
 #pragma once

@@ -1,5 +1,6 @@
 #include "driver/socket_device.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -26,9 +27,9 @@ std::chrono::milliseconds Remaining(Clock::time_point deadline) {
   return std::max(left, std::chrono::milliseconds(1));
 }
 
-// A blocking connect or send on a local socket waits for room at the peer at
+// A blocking connect on a local socket waits for room in the server's queue at
 // most this long, then fails with EAGAIN.
-void LimitSendWait(int fd, Clock::time_point deadline) {
+void LimitConnectWait(int fd, Clock::time_point deadline) {
   const auto left = Remaining(deadline);
   timeval limit{};
   limit.tv_sec = static_cast<time_t>(left.count() / 1000);
@@ -37,6 +38,32 @@ void LimitSendWait(int fd, Clock::time_point deadline) {
 }
 
 bool Passed(Clock::time_point deadline) { return Clock::now() >= deadline; }
+
+// 0 once `fd` is ready for `events` (or has an error or hung up, which the next
+// call reports), ETIMEDOUT when the deadline passes first.
+int WaitReady(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(Remaining(deadline).count()));
+    if (ready > 0) return 0;
+    if (ready < 0 && errno != EINTR) return errno;
+    if (Passed(deadline)) return ETIMEDOUT;
+  }
+}
+
+// A server whose queue is full: wait for room as a blocking connect does, but
+// not past the deadline. Only this rare path pays for the extra calls.
+int ConnectWhenThereIsRoom(int fd, const sockaddr_un& address, Clock::time_point deadline) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  int rc;
+  do {
+    LimitConnectWait(fd, deadline);
+    rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+  } while (rc < 0 && errno == EINTR && !Passed(deadline));
+  if (rc < 0) return (errno == EAGAIN || errno == EINTR) ? ETIMEDOUT : errno;
+  return ::fcntl(fd, F_SETFL, flags) == 0 ? 0 : errno;
+}
 
 // One connected socket; closing it ends the request.
 class SocketDeviceConnection : public DeviceBackend {
@@ -52,12 +79,14 @@ class SocketDeviceConnection : public DeviceBackend {
     if (in.size() > kMaxFramePayload) return EINVAL;
     const auto capacity = static_cast<uint32_t>(std::min(out.size(), kMaxFramePayload));
     const std::vector<uint8_t> request = EncodeFrameRequest(code, in, capacity);
+    // The socket does not block: a server that stopped reading is waited for
+    // with poll, until the deadline.
     ssize_t sent;
-    do {
-      LimitSendWait(fd_, deadline_);
+    for (;;) {
       sent = ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR && !Passed(deadline_));
-    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return ETIMEDOUT;
+      if (sent >= 0 || (errno != EAGAIN && errno != EINTR)) break;
+      if (const int waited = WaitReady(fd_, POLLOUT, deadline_); waited != 0) return waited;
+    }
     // A peer that went away before answering is a device error, like a missing
     // reply; other send failures keep their own errno.
     if (sent < 0) return (errno == EPIPE || errno == ECONNRESET) ? EIO : errno;
@@ -84,15 +113,7 @@ class SocketDeviceConnection : public DeviceBackend {
  private:
   // 0 once a reply (or the end of the connection) can be read, ETIMEDOUT when the
   // deadline passes first.
-  int WaitForReply() {
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      const int ready = ::poll(&p, 1, static_cast<int>(Remaining(deadline_).count()));
-      if (ready > 0) return 0;
-      if (ready < 0 && errno != EINTR) return errno;
-      if (Passed(deadline_)) return ETIMEDOUT;
-    }
-  }
+  int WaitForReply() { return WaitReady(fd_, POLLIN, deadline_); }
 
   int fd_;
   Clock::time_point deadline_;
@@ -110,18 +131,17 @@ int SocketDeviceConnector::Open(std::unique_ptr<DeviceBackend>* connection, Cloc
   if (socketPath_.size() >= sizeof(address.sun_path)) return ENAMETOOLONG;
   std::memcpy(address.sun_path, socketPath_.data(), socketPath_.size());
 
-  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  // Opened without blocking, so that a request costs no call to set a time
+  // limit: a local connect either succeeds at once or finds the server's queue
+  // full (EAGAIN), and only then is it waited for.
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return errno;
-  int rc;
-  do {
-    // A server that stopped accepting leaves its queue full; the connect then
-    // waits for room no longer than the send limit allows.
-    LimitSendWait(fd, deadline);
-    rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-  } while (rc < 0 && errno == EINTR && !Passed(deadline));
-  if (rc < 0) {
-    int error = errno;
-    if (error == EAGAIN || error == EINTR) error = ETIMEDOUT;
+  int error = 0;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    error = errno;
+    if (error == EAGAIN || error == EINTR) error = ConnectWhenThereIsRoom(fd, address, deadline);
+  }
+  if (error != 0) {
     ::close(fd);
     return error;
   }

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "driver/socket_framing.h"
@@ -56,23 +58,53 @@ std::string ListenOn(const std::filesystem::path& path, int* fd, OwnedPath* owne
   return {};
 }
 
-bool SamePeerUser(int connection) {
+bool SamePeerUser(int connection, uid_t user) {
   ucred cred{};
   socklen_t len = sizeof(cred);
-  return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
+  return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == user;
 }
 
-void LimitWait(int connection) {
-  timeval tv{2, 0};  // a client that connects and says nothing cannot hold the server
-  setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
-  setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+// A client that connects and says nothing, or stops reading, cannot hold the
+// server: each wait on a connection ends after this long. The connection is
+// used without blocking and waited on with poll only when it is not ready,
+// which a request that is already there (the usual case) never needs.
+constexpr std::chrono::milliseconds kClientWait{2000};
+
+bool WaitUntilReady(int connection, short events, std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return false;
+  pollfd p{connection, events, 0};
+  const int ready = poll(&p, 1, static_cast<int>(left.count()));
+  return ready > 0 || (ready < 0 && errno == EINTR);
+}
+
+ssize_t ReceiveWithin(int connection, void* buffer, size_t size) {
+  const auto deadline = std::chrono::steady_clock::now() + kClientWait;
+  for (;;) {
+    const ssize_t got = recv(connection, buffer, size, MSG_DONTWAIT);
+    if (got >= 0 || (errno != EAGAIN && errno != EINTR)) return got;
+    if (errno == EAGAIN && !WaitUntilReady(connection, POLLIN, deadline)) return -1;
+  }
+}
+
+ssize_t SendWithin(int connection, const void* data, size_t size) {
+  const auto deadline = std::chrono::steady_clock::now() + kClientWait;
+  for (;;) {
+    const ssize_t sent = send(connection, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent >= 0 || (errno != EAGAIN && errno != EINTR)) return sent;
+    if (errno == EAGAIN && !WaitUntilReady(connection, POLLOUT, deadline)) return -1;
+  }
 }
 
 }  // namespace
 
 DeviceServer::DeviceServer(SimulatedDevice& device, std::filesystem::path devicePath,
                            std::filesystem::path controlPath)
-    : device_(device), devicePath_(std::move(devicePath)), controlPath_(std::move(controlPath)) {}
+    : device_(device),
+      devicePath_(std::move(devicePath)),
+      controlPath_(std::move(controlPath)),
+      user_(getuid()),
+      request_(kMaxMessage + 1) {}
 
 DeviceServer::~DeviceServer() {
   // Only the sockets this server bound go: a path taken over since stays.
@@ -97,8 +129,7 @@ void DeviceServer::Run(const std::atomic<bool>& quit) {
       if (!(fds[i].revents & POLLIN)) continue;
       int connection = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
       if (connection < 0) continue;
-      if (SamePeerUser(connection)) {
-        LimitWait(connection);
+      if (SamePeerUser(connection, user_)) {
         if (i == 0) {
           ServeRequest(connection);
         } else {
@@ -111,10 +142,9 @@ void DeviceServer::Run(const std::atomic<bool>& quit) {
 }
 
 void DeviceServer::ServeRequest(int connection) {
-  std::vector<uint8_t> message(kMaxMessage + 1);
-  ssize_t got = recv(connection, message.data(), message.size(), 0);
+  const ssize_t got = ReceiveWithin(connection, request_.data(), request_.size());
   if (got <= 0) return;
-  message.resize(static_cast<size_t>(got));
+  const std::span<const uint8_t> message(request_.data(), static_cast<size_t>(got));
   if (device_.Stopped()) return;  // a vanished driver says nothing
   std::vector<uint8_t> reply;
   auto request = driver::ParseFrameRequest(message);
@@ -128,12 +158,12 @@ void DeviceServer::ServeRequest(int connection) {
     out.resize(status == 0 ? returned : 0);
     reply = driver::EncodeFrameReply(status, out);
   }
-  send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+  (void)SendWithin(connection, reply.data(), reply.size());
 }
 
 void DeviceServer::ServeControl(int connection) {
   std::vector<char> buffer(4096);
-  ssize_t got = recv(connection, buffer.data(), buffer.size(), 0);
+  ssize_t got = ReceiveWithin(connection, buffer.data(), buffer.size());
   if (got <= 0) return;
   ControlResult result = RunControlCommand(device_, SplitWords(std::string(buffer.data(), static_cast<size_t>(got))));
   std::string answer = (result.ok ? "ok\n" : "error\n") + result.text;
@@ -141,7 +171,7 @@ void DeviceServer::ServeControl(int connection) {
   // A seqpacket message has a size limit; long dumps go in several.
   for (size_t off = 0; off < answer.size(); off += 32768) {
     std::string part = answer.substr(off, 32768);
-    if (send(connection, part.data(), part.size(), MSG_NOSIGNAL) < 0) break;
+    if (SendWithin(connection, part.data(), part.size()) < 0) break;
   }
 }
 

@@ -5,9 +5,13 @@
 // as the same user are served.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "simulator/owned_path.h"
 #include "simulator/simulated_device.h"
@@ -39,6 +43,9 @@ class DeviceServer {
   int controlSocket_ = -1;
   OwnedPath ownedDevice_;
   OwnedPath ownedControl_;
+  uid_t user_;  // only peers running as this user are served
+  // One request at a time: the receive buffer is made once, not per request.
+  std::vector<uint8_t> request_;
 };
 
 // Sends one control command to a running daemon; returns the answer's

@@ -6,6 +6,8 @@
 #include "VexoSrv/core/driver_discovery_report.h"
 #include "VexoSrv/core/polling_timer.h"
 #include "VexoSrv/hardware/codec.h"
+#include "VexoSrv/streams/osc.h"
+#include "VexoSrv/streams/wave_out.h"
 #include "automation/error_info.h"
 #include "automation/status.h"
 #include "driver/device_directory.h"
@@ -26,6 +28,15 @@ int32_t ClampPollingPeriod(int32_t ms) {
   return std::clamp(ms, Application::kMinPollingPeriod, Application::kMaxPollingPeriod);
 }
 
+// The sound output BRIVANOR_AUDIO_BACKEND names; a name nobody knows leaves
+// the test tone without devices, which the log says once.
+std::shared_ptr<audio::WaveOutBackend> AudioFromEnvironment(EngineLog* log) {
+  if (auto backend = audio::WaveOutBackendFromEnvironment()) return backend;
+  Log(log, LogLevel::kWarning,
+      "BRIVANOR_AUDIO_BACKEND names no sound output (alsa, null or none): the test tone has no device");
+  return audio::MakeWaveOutBackend("none");
+}
+
 }  // namespace
 
 Application::Application(ApplicationEnvironment environment)
@@ -34,7 +45,8 @@ Application::Application(ApplicationEnvironment environment)
       driver_(env_.driver ? std::move(env_.driver) : std::make_unique<driver::CInterfaceBrivanorDriver>()),
       registers_(*context_, driver_.get()),
       store_(env_.store ? env_.store : std::make_shared<settings::Store>()),
-      factory_(env_.children ? env_.children : std::make_shared<ChildFactory>()) {
+      factory_(env_.children ? env_.children : std::make_shared<ChildFactory>()),
+      audio_(env_.audio ? env_.audio : AudioFromEnvironment(env_.log)) {
   trace_.SetFlags(traceFlags_);
   store_->SetBusyWait(kSettingsBusyWait);
   LoadPlatformSpeakerConfig();
@@ -331,7 +343,15 @@ Status Application::do_get_JackSenseMgr(Ref<IJackSenseMgr>* value) {
 
 // The oscillator and the wave output have no stream to join while their members
 // answer E_NOTIMPL.
-Status Application::do_ConnectOscToWaveOut() { return S_OK; }
+Status Application::do_ConnectOscToWaveOut() {
+  // The Application's own oscillator and output, which the sense manager plays
+  // its tone through: objects that clients create on their own are theirs and
+  // never take the Application's tone away from it.
+  Osc* osc = child<Osc>(Child::kOsc);
+  WaveOut* output = child<WaveOut>(Child::kWaveOut);
+  if (osc != nullptr && output != nullptr) osc->ConnectTo(*output);
+  return S_OK;
+}
 
 // --- events and logging ---
 

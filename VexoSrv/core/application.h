@@ -72,6 +72,8 @@ class Application final : public automation::Object<IApplication> {
   uint32_t QueryDriverVersion();
 
   driver::CInterfaceBrivanorDriver* driverChannel() { return driver_.get(); }
+  // The sound output the test tone plays through.
+  const std::shared_ptr<audio::WaveOutBackend>& audioBackend() const { return audio_; }
   TraceFilter& traceFilter() { return trace_; }
   // A child as its own class or one of its interfaces; null when it does not
   // exist (yet) or is not a T.
@@ -196,6 +198,7 @@ class Application final : public automation::Object<IApplication> {
   RegisterAccess registers_;
   std::shared_ptr<settings::Store> store_;
   std::shared_ptr<ChildFactory> factory_;
+  std::shared_ptr<audio::WaveOutBackend> audio_;
   TraceFilter trace_;
 
   int32_t version_ = 0;

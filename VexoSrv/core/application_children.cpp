@@ -7,6 +7,7 @@
 #include "VexoSrv/controls/preset_mgr.h"
 #include "VexoSrv/controls/spdif.h"
 #include "VexoSrv/core/brv_registry.h"
+#include "VexoSrv/core/engine_context.h"
 #include "VexoSrv/core/event_log.h"
 #include "VexoSrv/core/vexosrv_cp.h"
 #include "VexoSrv/hardware/codecs.h"
@@ -34,6 +35,11 @@ Ref<IDispatch> Plain(const ChildSupplies&) {
   return MakeRef<T>();
 }
 
+template <class T>
+Ref<IDispatch> OnContext(const ChildSupplies& supplies) {
+  return MakeRef<T>(supplies.context);
+}
+
 Ref<IDispatch> MakeRegistry(const ChildSupplies& supplies) { return MakeRef<BrvRegistry>(supplies.store); }
 
 constexpr std::array<ChildRow, kChildCount> kRows{{
@@ -43,7 +49,7 @@ constexpr std::array<ChildRow, kChildCount> kRows{{
     {Child::kMonitor, "Monitor", "Error creating input monitor object", &Plain<Monitor>},
     {Child::kOsc, "Osc", "Error creating Osc object", &Plain<Osc>},
     {Child::kWaveIn, "WaveIn", "Error creating WaveIn object", &Plain<WaveIn>},
-    {Child::kWaveOut, "WaveOut", "Error creating WaveOut object", &Plain<WaveOut>},
+    {Child::kWaveOut, "WaveOut", "Error creating WaveOut object", &OnContext<WaveOut>},
     {Child::kVexoSrvCP, "VexoSrvCP", "Error creating ConnectionPoint object", &Plain<VexoSrvCP>},
     {Child::kSPDIF, "SPDIF", "Error creating SPDIF object", &Plain<SPDIF>},
     {Child::kBrvRegistry, "BrvRegistry", "Error creating BrvRegistry object", &MakeRegistry},

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "VexoSrv/core/child_factory.h"
+#include "audio/wave_out_backend.h"
 #include "VexoSrv/core/engine_log.h"
 #include "driver/driver_software_key.h"
 #include "driver/interface_brivanor_driver.h"
@@ -16,7 +17,8 @@ class PollingTimer;
 // What an Application is built on. Every member may be left empty for the
 // process's defaults: the driver found in the device directory, the settings
 // files named by the environment, no polling timer, the driver software key
-// found in the device directory, the regular children, and no log.
+// found in the device directory, the regular children, no log, and the sound
+// output that BRIVANOR_AUDIO_BACKEND names.
 struct ApplicationEnvironment {
   std::unique_ptr<driver::CInterfaceBrivanorDriver> driver;
   std::shared_ptr<settings::Store> store;
@@ -24,6 +26,7 @@ struct ApplicationEnvironment {
   std::function<driver::DriverSoftwareKey()> findDriverKey;
   std::shared_ptr<ChildFactory> children;
   EngineLog* log = nullptr;  // not owned; outlives the Application
+  std::shared_ptr<audio::WaveOutBackend> audio;
 };
 
 }  // namespace vexosrv

@@ -59,7 +59,8 @@ Ref<IDispatch> Make(const std::shared_ptr<EngineContext>&) {
   return MakeRef<T>();
 }
 
-// Objects of the hardware model work on their owner's registers.
+// Objects of the hardware model work on their owner's registers; the wave
+// output on its sound service.
 template <class T>
 Ref<IDispatch> MakeOnHardware(const std::shared_ptr<EngineContext>& context) {
   return MakeRef<T>(context);
@@ -82,7 +83,7 @@ constexpr std::array kCreators{
     CreatorEntry{"Jacks", &Make<Jacks>},
     CreatorEntry{"Jack", &Make<Jack>},
     CreatorEntry{"Osc", &Make<Osc>},
-    CreatorEntry{"WaveOut", &Make<WaveOut>},
+    CreatorEntry{"WaveOut", &MakeOnHardware<WaveOut>},
     CreatorEntry{"WaveIn", &Make<WaveIn>},
     CreatorEntry{"EQ", &Make<EQ>},
     CreatorEntry{"EQBands", &Make<EQBands>},

@@ -73,6 +73,10 @@ void EngineContext::SendJackChange(int16_t codecIndex, int16_t jackIndex, JackSe
   if (app_ != nullptr) app_->SendJackChange(codecIndex, jackIndex, device);
 }
 
+std::shared_ptr<audio::WaveOutBackend> EngineContext::AudioBackend() {
+  return app_ != nullptr ? app_->audioBackend() : nullptr;
+}
+
 Ref<IOsc> EngineContext::Osc() { return Ref<IOsc>(app_ != nullptr ? app_->child<IOsc>(Child::kOsc) : nullptr); }
 
 Ref<IWaveOut> EngineContext::WaveOut() {

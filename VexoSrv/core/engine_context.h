@@ -37,6 +37,7 @@ class EngineContext final : public ControlsContext, public RegisterAccess::Link 
   void SendAlert(eAlertType type, int32_t subType, int32_t flags) override;
   // --- StreamsContext ---
   void Trace(int32_t levelMask, const char* format, int32_t a1, int32_t a2, int32_t a3) override;
+  std::shared_ptr<audio::WaveOutBackend> AudioBackend() override;
   // --- SensingContext ---
   void SendJackChange(int16_t codecIndex, int16_t jackIndex, JackSense device) override;
   automation::Ref<IOsc> Osc() override;

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "VexoSrv/hardware/hardware_context.h"
+
+namespace audio {
+class WaveOutBackend;
+}
 
 namespace vexosrv {
 
@@ -13,6 +18,10 @@ class StreamsContext : public HardwareContext {
   // A trace text in one of the server's printf formats (up to three integers),
   // kept when the trace flags share a bit with `levelMask`.
   virtual void Trace(int32_t levelMask, const char* format, int32_t a1 = 0, int32_t a2 = 0, int32_t a3 = 0) = 0;
+  // The process's sound output service, which numbers the output devices and
+  // opens them; null when there is none (the owner has gone), and a wave output
+  // then has no devices.
+  virtual std::shared_ptr<audio::WaveOutBackend> AudioBackend() = 0;
 };
 
 }  // namespace vexosrv

@@ -1,14 +1,10 @@
 // The wave output through ALSA, with no sound card: a user configuration puts
 // ALSA's file plugin in front of its null device, so whatever the stream plays
 // lands in a file and can be compared with what the fill wrote.
-#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,64 +13,25 @@
 #include "audio/oscillator.h"
 #include "audio/wave_output.h"
 #include "automation/error_info.h"
+#include "tests/audio/alsa_test_configuration.h"
 #include "tests/audio/audio_test_support.h"
 #include "tests/support/status_assertions.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
 using audio::Oscillator;
 using audio::WaveOutput;
+using audio_test::AlsaConfiguration;
 using audio_test::CountingFill;
+using audio_test::DeviceIndex;
+using audio_test::kFullDiskDevice;
+using audio_test::kRecordDevice;
+using audio_test::ReadFile;
 using audio_test::RecordingFill;
 using audio_test::WaitUntil;
 
-constexpr const char* kRecordDevice = "brivanor_test_record";
-constexpr const char* kFullDiskDevice = "brivanor_test_full";
-
-// ALSA reads ALSA_CONFIG_PATH at its first call in the process, so the
-// configuration is written before any test runs.
-class AlsaConfiguration : public ::testing::Environment {
- public:
-  void SetUp() override {
-    dir_ = std::make_unique<test_support::TempDir>("audio-alsa-");
-    const std::string config = (dir_->path() / "asound.conf").string();
-    std::ofstream out(config);
-    out << "</usr/share/alsa/alsa.conf>\n"
-        << "pcm.!default { type file slave.pcm \"null\" file \"" << Path("default.raw")
-        << "\" format \"raw\" perm 0600 }\n"
-        << "pcm." << kRecordDevice << " { type file slave.pcm \"null\" file \"" << Path("record.raw")
-        << "\" format \"raw\" perm 0600 hint { show on description \"Records what is played\" } }\n"
-        // Writes to /dev/full fail once the plugin's buffer is flushed: a device
-        // that goes away after it has started playing.
-        << "pcm." << kFullDiskDevice << " { type file slave.pcm \"null\" file \"/dev/full\" format \"raw\""
-        << " hint { show on description \"A full disk\" } }\n";
-    out.close();
-    ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
-  }
-  void TearDown() override {
-    snd_config_update_free_global();
-    dir_.reset();
-  }
-  static std::string Path(const std::string& name) { return (dir_->path() / name).string(); }
-
- private:
-  static inline std::unique_ptr<test_support::TempDir> dir_;
-};
-
 [[maybe_unused]] ::testing::Environment* const kAlsaConfiguration =
     ::testing::AddGlobalTestEnvironment(new AlsaConfiguration);
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-int32_t DeviceIndex(const std::string& name) {
-  const std::vector<std::string> names = audio::AlsaWaveOutBackend::PlaybackDeviceNames();
-  const auto found = std::find(names.begin(), names.end(), name);
-  return found == names.end() ? -100 : static_cast<int32_t>(found - names.begin());
-}
 
 struct FormatCase {
   const char* name;

@@ -7,10 +7,14 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/oscillator.h"
+#include "automation/error_info.h"
+#include "automation/status.h"
 
 namespace audio_test {
 
@@ -24,6 +28,22 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
   }
   return true;
 }
+
+// A failure with its description, as a client would see it.
+struct Failure {
+  int32_t status;
+  std::string text;
+  bool operator==(const Failure&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Failure& f) {
+  return os << std::hex << f.status << " " << f.text;
+}
+inline Failure Take(automation::Status s) { return {static_cast<int32_t>(s), automation::TakeErrorInfo()}; }
+
+// The wave output's failures, each with DISP_E_EXCEPTION.
+inline const Failure kNoFill{static_cast<int32_t>(0x80020009), "Preroll error: No fill routine."};
+inline const Failure kStartPrerollFailed{static_cast<int32_t>(0x80020009), "Start error: Error in Preroll."};
+inline const Failure kStartRestartFailed{static_cast<int32_t>(0x80020009), "Start error: Error in waveOutRestart."};
 
 // Counts its calls and fills each block with the call number.
 struct CountingFill {

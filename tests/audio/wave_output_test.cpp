@@ -19,22 +19,13 @@ namespace {
 using audio::Oscillator;
 using audio::WaveOutput;
 using audio_test::CountingFill;
+using audio_test::kNoFill;
+using audio_test::kStartPrerollFailed;
+using audio_test::kStartRestartFailed;
+using audio_test::Take;
 using audio_test::RecordingFill;
 using audio_test::WaitUntil;
 using namespace std::chrono_literals;
-
-// A failure with its description, as a client would see it.
-struct Failure {
-  int32_t status;
-  std::string text;
-  bool operator==(const Failure&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Failure& f) { return os << std::hex << f.status << " " << f.text; }
-Failure Take(automation::Status s) { return {static_cast<int32_t>(s), automation::TakeErrorInfo()}; }
-
-const Failure kNoFill{static_cast<int32_t>(0x80020009), "Preroll error: No fill routine."};
-const Failure kStartPrerollFailed{static_cast<int32_t>(0x80020009), "Start error: Error in Preroll."};
-const Failure kStartRestartFailed{static_cast<int32_t>(0x80020009), "Start error: Error in waveOutRestart."};
 
 class WaveOutputTest : public ::testing::Test {
  protected:

@@ -64,13 +64,18 @@ class Daemon : public ::testing::Test {
     if (answer) *answer = text;
     return ok;
   }
-  // One raw framed exchange; returns the reply bytes.
-  std::vector<uint8_t> Exchange(const std::vector<uint8_t>& message) {
+  // A raw connection to the device socket.
+  int Connect() {
     int s = socket(AF_UNIX, SOCK_SEQPACKET, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, (dir / "kdrv22a0").c_str());
     EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    return s;
+  }
+  // One raw framed exchange; returns the reply bytes.
+  std::vector<uint8_t> Exchange(const std::vector<uint8_t>& message) {
+    int s = Connect();
     send(s, message.data(), message.size(), 0);
     std::vector<uint8_t> reply(70000);
     ssize_t got = recv(s, reply.data(), reply.size(), 0);
@@ -164,6 +169,23 @@ TEST_F(Daemon, MalformedFramesAreAnsweredWithEinval) {
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->status, EINVAL);
   EXPECT_TRUE(reply->output.empty());
+}
+
+// The server serves one connection at a time: a client that connects and says
+// nothing holds it only until its wait for the request ends, then is let go.
+TEST_F(Daemon, AClientThatSaysNothingIsLetGoAfterTheWait) {
+  const int silent = Connect();
+  const auto start = std::chrono::steady_clock::now();
+  const auto reply = driver::ParseFrameReply(
+      Exchange(driver::EncodeFrameRequest(driver::IOCTL_GET_DRIVER_VERSION, std::vector<uint8_t>(4), 4)), 4);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 0);
+  EXPECT_GE(waited, std::chrono::milliseconds(1500)) << "the silent client was not waited for";
+  EXPECT_LT(waited, std::chrono::seconds(10));
+  char byte = 0;
+  EXPECT_EQ(recv(silent, &byte, 1, 0), 0) << "the silent connection was not closed";
+  close(silent);
 }
 
 TEST_F(Daemon, DumpAndDockControls) {

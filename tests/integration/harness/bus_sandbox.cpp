@@ -95,6 +95,8 @@ BusSandbox::BusSandbox() : dir_(temp_.path().string()) {
   env_["BRIVANOR_MACHINE_DB"] = dir_ + "/machine.db";
   env_["KDRV22A_DEVICE_DIR"] = DeviceDir();
   env_["VEXOSRV_INI"] = dir_ + "/VexoSrv.ini";
+  // The test tone keeps real time but never reaches the machine's speakers.
+  env_["BRIVANOR_AUDIO_BACKEND"] = "null";
   env_["VEXO_SANDBOX"] = dir_;  // marks every process started here
 }
 
