@@ -39,6 +39,7 @@ CallOutcome CallServer(QDBusConnection& bus, const QString& path, const QString&
     outcome.kind = member ? CallOutcome::Kind::Member : CallOutcome::Kind::OtherReply;
     if (member) {
       outcome.status = values.at(0).toInt();
+      outcome.description = values.at(1).toString();
       outcome.outs = values.mid(2);
     } else {
       outcome.outs = values;

@@ -16,6 +16,7 @@ struct CallOutcome {
   enum class Kind { Member, OtherReply, BusError, NoAnswer };
   Kind kind = Kind::NoAnswer;
   int32_t status = 0;   // Member: the status the server answered
+  QString description;  // Member: its text
   QVariantList outs;    // Member: the values after (status, description)
   QString error;        // BusError / NoAnswer: the D-Bus error name
   double ms = 0;        // how long the answer took

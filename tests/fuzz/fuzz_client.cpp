@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "VexoSrv/VexoSrv_library.h"
+#include "automation/status.h"
 
 namespace fuzz {
 
@@ -86,6 +87,11 @@ CallOutcome FuzzClient::Call(const QString& path, const QString& interface, cons
                              const QVariantList& args) {
   CallOutcome outcome = CallServer(*bus_, path, interface, member, args, options_.hangMs);
   tally_.Count(outcome.Name());
+  tally_.Timed(outcome.ms, (interface.section(QLatin1Char('.'), -1) + QLatin1Char('.') + member).toStdString() +
+                               " (" + std::to_string(args.size()) + " args)");
+  if (outcome.kind == CallOutcome::Kind::Member && outcome.status == static_cast<int32_t>(automation::DISP_E_EXCEPTION)) {
+    tally_.Exception((member + QStringLiteral(": ") + outcome.description).toStdString());
+  }
   // An answer that never came within the bound; a server that died answers at once
   // (the bus says it left), which the run reports as a crash instead.
   if (outcome.kind == CallOutcome::Kind::NoAnswer && outcome.ms >= options_.hangMs * 0.9 && !stop_.load()) {

@@ -7,7 +7,8 @@ namespace fuzz {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vexo_fuzz [--seed N] [--duration SECONDS] [--clients N] [--no-observer] [--board FILE] [--verbose]\n"
+    "Usage: vexo_fuzz [--seed N] [--duration SECONDS] [--clients N] [--no-observer] [--board FILE] [--server-log FILE]\n"
+    "                 [--verbose]\n"
     "Starts a private bus, the simulated codec and VexoSrv -Service from this build, then lets N\n"
     "concurrent clients call random members of every object they can reach with hostile arguments\n"
     "while an observer client times a cheap member every 50 ms. Exits 1 on a server crash, a call\n"
@@ -38,7 +39,7 @@ bool ParseOptions(const std::vector<std::string>& args, FuzzOptions* options, st
       options->verbose = true;
       continue;
     }
-    if (arg != "--seed" && arg != "--duration" && arg != "--clients" && arg != "--board") {
+    if (arg != "--seed" && arg != "--duration" && arg != "--clients" && arg != "--board" && arg != "--server-log") {
       *message = "vexo_fuzz: unknown argument '" + arg + "'\n" + kUsage;
       return false;
     }
@@ -47,8 +48,8 @@ bool ParseOptions(const std::vector<std::string>& args, FuzzOptions* options, st
       return false;
     }
     const std::string& value = args[++i];
-    if (arg == "--board") {
-      options->board = value;
+    if (arg == "--board" || arg == "--server-log") {
+      (arg == "--board" ? options->board : options->serverLog) = value;
       continue;
     }
     uint64_t n = 0;

@@ -16,6 +16,8 @@ struct FuzzOptions {
   int hangMs = 5000;
   std::string board = "default.json";
   bool verbose = false;
+  // Where the server's whole output is copied at the end; nowhere when empty.
+  std::string serverLog;
 };
 
 // Parses argv (without the program name). On a usage error or --help, returns false

@@ -7,11 +7,31 @@
 
 namespace fuzz {
 
+namespace {
+constexpr size_t kSlowestKept = 8;
+constexpr size_t kExceptionsKept = 8;
+}  // namespace
+
+void Tally::Timed(double ms, const std::string& what) {
+  if (slowest.size() == kSlowestKept && ms <= slowest.back().first) return;
+  slowest.emplace_back(ms, what);
+  std::sort(slowest.begin(), slowest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  if (slowest.size() > kSlowestKept) slowest.pop_back();
+}
+
+void Tally::Exception(const std::string& text) {
+  if (exceptions.size() < kExceptionsKept && std::find(exceptions.begin(), exceptions.end(), text) == exceptions.end()) {
+    exceptions.push_back(text);
+  }
+}
+
 void Tally::Add(const Tally& other) {
   calls += other.calls;
   for (const auto& [name, n] : other.outcomes) outcomes[name] += n;
   hangs += other.hangs;
   hangNotes.insert(hangNotes.end(), other.hangNotes.begin(), other.hangNotes.end());
+  for (const auto& [ms, what] : other.slowest) Timed(ms, what);
+  for (const std::string& text : other.exceptions) Exception(text);
 }
 
 Latency Summarise(std::vector<double> ms, size_t failures) {
@@ -68,6 +88,10 @@ void PrintTally(std::ostream& out, const Tally& tally, double seconds) {
   std::vector<std::pair<std::string, uint64_t>> sorted(tally.outcomes.begin(), tally.outcomes.end());
   std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   for (const auto& [name, n] : sorted) out << "  " << n << "\t" << name << "\n";
+  out << "slowest answers:\n";
+  for (const auto& [ms, what] : tally.slowest) out << "  " << static_cast<int64_t>(ms) << " ms\t" << what << "\n";
+  if (!tally.exceptions.empty()) out << "exceptions that escaped a member:\n";
+  for (const std::string& text : tally.exceptions) out << "  " << text << "\n";
 }
 
 }  // namespace fuzz

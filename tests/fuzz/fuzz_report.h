@@ -15,11 +15,17 @@ struct Tally {
   std::map<std::string, uint64_t> outcomes;
   uint64_t hangs = 0;
   std::vector<std::string> hangNotes;  // the first few, "IApplication.Init on /com/..."
+  // The slowest answers (ms, "IFoo.Bar"), slowest first, and the texts of exceptions
+  // that escaped a member (each a fault to look at).
+  std::vector<std::pair<double, std::string>> slowest;
+  std::vector<std::string> exceptions;
 
   void Count(const std::string& outcome) {
     ++calls;
     ++outcomes[outcome];
   }
+  void Timed(double ms, const std::string& what);
+  void Exception(const std::string& text);
   void Add(const Tally& other);
 };
 

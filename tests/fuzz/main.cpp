@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -134,6 +135,11 @@ int main(int argc, char** argv) {
   const bool cleanExit = crash.empty() ? server->Stop(&how) : false;
   if (crash.empty()) std::cout << "server " << how << "\n";
   const std::string log = server->Log();
+  if (!options.serverLog.empty()) {
+    std::ofstream copy(options.serverLog, std::ios::trunc);
+    copy << log;
+    std::cout << "the server's output: " << options.serverLog << "\n";
+  }
   const std::vector<std::string> reports = fuzz::SanitizerReports(log);
   std::cout << "sanitizer reports: " << reports.size() << "\n";
   for (const std::string& line : reports) std::cout << "  " << line << "\n";
