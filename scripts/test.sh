@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the unit tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer. Tests run under a private
+# Sets up, builds and runs every test: the normal build, then the unit tests and the
+# short bus fuzz (docs/fuzzing.md) again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Tests run under a private
 # session bus so nothing touches the user's own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,8 +11,8 @@ jobs=$(nproc)
 echo "== tests =="
 (cd "$root/build" && dbus-run-session -- ctest --output-on-failure -j"$jobs" --timeout 300)
 
-echo "== unit tests with address and undefined-behaviour sanitizers =="
+echo "== unit tests and a one-minute bus fuzz with address and undefined-behaviour sanitizers =="
 BUILD_DIR="$root/build-asan" CMAKE_ARGS="-DVEXO_SANITIZE=ON -DVEXO_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug" \
   "$root/scripts/setup.sh"
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  dbus-run-session -- ctest --output-on-failure -j"$jobs" -L unit --timeout 300)
+  dbus-run-session -- ctest --output-on-failure -j"$jobs" -L 'unit|fuzz' --timeout 300)

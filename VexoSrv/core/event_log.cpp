@@ -94,7 +94,9 @@ automation::Status EventLog::do_ReadTimeStampCode(uint32_t* hiTime, uint32_t* lo
 }
 
 automation::Status EventLog::do_ClearLogs() {
-  if (records_ != nullptr) std::memset(records_.get(), 0, size_ * sizeof(EventRecord));
+  // Only the records written since the last clear hold anything: the rest of a large
+  // ring was never touched, and clearing it would cost time and memory for nothing.
+  if (records_ != nullptr) std::memset(records_.get(), 0, Written() * sizeof(EventRecord));
   ResetCounters();
   return automation::S_OK;
 }
@@ -142,7 +144,7 @@ bool EventLog::WriteDump(const std::filesystem::path& target) const {
   // The spreadsheet reads signed decimals; its formulas rebuild the unsigned halves.
   std::string text;
   char line[512];
-  for (uint32_t i = 0; i < size_; ++i) {
+  for (uint32_t i = 0; i < Written(); ++i) {
     const EventRecord& r = records[i];
     if (r.logId == logID_empty) continue;
     const int row = static_cast<int>(i) + 1;

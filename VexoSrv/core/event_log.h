@@ -76,6 +76,9 @@ class EventLog final : public automation::Object<IEventLog> {
 
   bool Allocate(int32_t size);
   void ResetCounters() noexcept;
+  // How many records from the start of the ring were written since it was last
+  // cleared: writing starts at position 0 and wraps, so these are the only ones set.
+  uint32_t Written() const noexcept { return total_ < size_ ? static_cast<uint32_t>(total_) : size_; }
 
   CycleCounter counter_;
   std::unique_ptr<EventRecord, FreeDeleter> records_;
