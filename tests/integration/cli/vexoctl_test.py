@@ -9,6 +9,7 @@ import shlex
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 from cli_sandbox import BIN_DIR, BUILD_DIR, SOURCE_DIR, Sandbox, program, wait_for
@@ -180,6 +181,19 @@ class FailedActivationTest(unittest.TestCase):
                     self.assertNotIn("invalid type", r.stderr)
                     self.assertEqual(len(r.stderr.splitlines()), 1, r.stderr)
                     self.assertIn("VexoSrv -RegServer", r.stderr)
+
+
+class CallTimeoutTest(unittest.TestCase):
+    def test_a_call_the_engine_never_answers_ends_at_the_timeout(self):
+        with Sandbox() as sandbox:
+            # An "engine" that starts and never takes its name: the bus holds the call.
+            sandbox.start_bus(served="/bin/sleep 60")
+            started = time.monotonic()
+            r = sandbox.run(["vexoctl", "--timeout", "1", "get", "Application", "Version"])
+            self.assertLess(time.monotonic() - started, 10, "the bus's own 25 s were waited")
+            self.assertEqual((r.returncode, r.stdout), (1, ""), r.stderr)
+            self.assertEqual(len(r.stderr.splitlines()), 1, r.stderr)
+            self.assertTrue(r.stderr.startswith("vexoctl: "), r.stderr)
 
 
 class CompletionTest(unittest.TestCase):
