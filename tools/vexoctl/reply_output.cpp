@@ -1,5 +1,6 @@
 #include "tools/vexoctl/reply_output.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "automation/client/remote_object.h"

@@ -74,7 +74,10 @@ Status Mismatch(std::string* error, std::string text) {
   return automation::DISP_E_TYPEMISMATCH;
 }
 
-std::string TypeWord(const ArgInfo& arg) { return std::string(arg.typeName); }
+// "long", or "long enum=eSpkrConfigs" for a number that holds an enumeration.
+std::string TypeWord(const ArgInfo& arg) {
+  return std::string(arg.typeName) + (arg.holds.empty() ? "" : " enum=" + std::string(arg.holds));
+}
 
 }  // namespace
 
