@@ -1,5 +1,6 @@
 #include "tools/vexoctl/event_line.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "tools/vexoctl/json_text.h"
@@ -14,12 +15,14 @@ std::string Timestamp(std::chrono::system_clock::time_point when) {
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
   std::tm local{};
   localtime_r(&seconds, &local);
-  char date[32];
-  char zone[8];
+  char date[32] = {};
+  char zone[8] = {};
   std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-  std::strftime(zone, sizeof zone, "%z", &local);
+  // "+0100" becomes "+01:00"; a zone the system cannot tell is left out.
+  const bool hasZone = std::strftime(zone, sizeof zone, "%z", &local) == 5;
   char text[64];
-  std::snprintf(text, sizeof text, "%s.%03d%.3s:%.2s", date, static_cast<int>(millis), zone, zone + 3);
+  std::snprintf(text, sizeof text, "%s.%03d%.3s%s%.2s", date, static_cast<int>(millis), hasZone ? zone : "",
+                hasZone ? ":" : "", hasZone ? zone + 3 : "");
   return text;
 }
 
