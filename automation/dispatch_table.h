@@ -23,6 +23,9 @@ struct ArgInfo {
   TypeCode type;
   std::string_view typeName;  // "long", "JackSense", "ICodec", ...
   bool out;
+  // The enumeration a plain integer holds (`enum=` in the idl), or "": clients read
+  // and print that enumeration's names for it.
+  std::string_view holds{};
 };
 
 enum class MemberKind { Get, Put, Method };

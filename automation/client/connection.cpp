@@ -95,6 +95,8 @@ Status Connection::AttachApplication(Ref<RemoteObject>* out, std::string* descri
   return Attach(application->progid, out, description);
 }
 
+void Connection::CloseBus() { DbusTransport::CloseBus(); }
+
 bool Connection::ProcessEvents(int timeoutMs, const std::function<bool()>& done) {
   return transport_->ProcessEvents(timeoutMs, done);
 }

@@ -40,6 +40,15 @@ class Connection {
   // The library's one shared object (the class marked singleton: VexoSrv's Application).
   Status AttachApplication(Ref<RemoteObject>* out, std::string* description);
 
+  // Ends the process's use of the shared session bus connection, once every
+  // Connection, RemoteObject and EventSink is gone. Qt's bus thread may still be
+  // reading the last message the bus sent (the bus's notice of the closed connection
+  // among them) when main returns; the static destructors that run then take Qt's
+  // type registry from under it ("Trying to construct an instance of an invalid
+  // type"). A program that ends right after its last call should therefore end with
+  // std::_Exit after flushing its output, as vexoctl does.
+  static void CloseBus();
+
   // Delivers incoming events for up to `timeoutMs`, returning early once `done` holds.
   bool ProcessEvents(int timeoutMs, const std::function<bool()>& done = {});
 

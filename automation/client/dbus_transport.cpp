@@ -19,6 +19,9 @@ namespace automation::client {
 
 namespace {
 
+// The name Qt gives the process's shared session bus connection.
+constexpr char kSessionConnectionName[] = "qt_default_session_bus";
+
 void EnsureApplication() {
   if (QCoreApplication::instance() != nullptr) return;
   // Qt D-Bus needs an application object for its event delivery; a plain C++ client
@@ -96,6 +99,12 @@ std::shared_ptr<DbusTransport> DbusTransport::OpenSessionBus(const TypeLibrary& 
                 error);
 }
 
+void DbusTransport::CloseBus() {
+  if (QDBusConnection(QLatin1String(kSessionConnectionName)).isConnected()) {
+    QDBusConnection::disconnectFromBus(QLatin1String(kSessionConnectionName));
+  }
+}
+
 DbusTransport::DbusTransport(const TypeLibrary& library, QDBusConnection connection,
                              QString ownedName)
     : library_(library), connection_(std::move(connection)), ownedName_(std::move(ownedName)) {}
@@ -119,6 +128,9 @@ QString DbusTransport::InterfaceOnBus(std::string_view interfaceName) const {
 
 Reply DbusTransport::Invoke(const std::string& path, std::string_view interfaceName,
                             const DispatchMember& member, const std::vector<Variant>& in) {
+  if (abandoned_) {
+    return TransportFailure(E_FAIL, "The server " + std::string(library_.busName) + " has ended.", member);
+  }
   QDBusMessage call = QDBusMessage::createMethodCall(
       QString::fromUtf8(library_.busName.data(), static_cast<qsizetype>(library_.busName.size())),
       QString::fromStdString(path), InterfaceOnBus(interfaceName),
@@ -130,7 +142,7 @@ Reply DbusTransport::Invoke(const std::string& path, std::string_view interfaceN
     if (!arg.out && next < in.size()) arguments.push_back(wire::ToQVariant(arg.type, in[next++]));
   }
   call.setArguments(arguments);
-  const QDBusMessage answer = connection_.call(call, QDBus::Block);
+  const QDBusMessage answer = connection_.call(call, QDBus::Block, callTimeoutMs_);
   if (answer.type() == QDBusMessage::ErrorMessage) {
     return TransportFailure(StatusOfBusError(answer.errorName()),
                             answer.errorName().toStdString() + ": " +
@@ -155,7 +167,7 @@ Reply DbusTransport::Invoke(const std::string& path, std::string_view interfaceN
 }
 
 void DbusTransport::ReleaseObject(const std::string& path) {
-  if (!connection_.isConnected()) return;
+  if (abandoned_ || !connection_.isConnected()) return;
   QDBusMessage call = QDBusMessage::createMethodCall(
       QString::fromUtf8(library_.busName.data(), static_cast<qsizetype>(library_.busName.size())),
       QString::fromUtf8(library_.rootPath.data(), static_cast<qsizetype>(library_.rootPath.size())),
@@ -165,12 +177,24 @@ void DbusTransport::ReleaseObject(const std::string& path) {
   connection_.send(call);
 }
 
+std::string DbusTransport::ServerOwner() {
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+  call.setArguments(
+      {QString::fromUtf8(library_.busName.data(), static_cast<qsizetype>(library_.busName.size()))});
+  const QDBusMessage answer = connection_.call(call, QDBus::Block, callTimeoutMs_);
+  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) return {};
+  return answer.arguments().constFirst().toString().toStdString();
+}
+
 std::string DbusTransport::InterfaceOf(const std::string& path) {
+  if (abandoned_) return {};
   QDBusMessage call = QDBusMessage::createMethodCall(
       QString::fromUtf8(library_.busName.data(), static_cast<qsizetype>(library_.busName.size())),
       QString::fromStdString(path), QStringLiteral("org.freedesktop.DBus.Introspectable"),
       QStringLiteral("Introspect"));
-  const QDBusMessage answer = connection_.call(call, QDBus::Block);
+  const QDBusMessage answer = connection_.call(call, QDBus::Block, callTimeoutMs_);
   if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) return {};
   const QString prefix = InterfaceOnBus("");
   QXmlStreamReader xml(answer.arguments().constFirst().toString());

@@ -26,6 +26,10 @@ class DbusTransport final : public Transport {
   static std::shared_ptr<DbusTransport> OpenAddress(const TypeLibrary& library,
                                                     const std::string& address, std::string* error);
 
+  // Closes the process's shared session bus connection (connections of their own
+  // close with their transport). Every transport must be gone first.
+  static void CloseBus();
+
   // `ownedName` non-empty: the connection was opened for this transport and is closed
   // with it.
   DbusTransport(const TypeLibrary& library, QDBusConnection connection, QString ownedName);
@@ -39,6 +43,9 @@ class DbusTransport final : public Transport {
   int Subscribe(const DispatchTable& events, EventHandler handler) override;
   void Unsubscribe(int id) override;
   bool ProcessEvents(int timeoutMs, const std::function<bool()>& done) override;
+  void SetCallTimeout(int milliseconds) override { callTimeoutMs_ = milliseconds > 0 ? milliseconds : -1; }
+  std::string ServerOwner() override;
+  void Abandon() override { abandoned_ = true; }
 
   // This client's unique name on the bus.
   std::string UniqueName() const;
@@ -51,6 +58,8 @@ class DbusTransport final : public Transport {
   QString ownedName_;
   std::map<int, std::unique_ptr<DbusSignalReceiver>> subscriptions_;
   int nextId_ = 1;
+  int callTimeoutMs_ = -1;  // Qt's default
+  bool abandoned_ = false;
 };
 
 }  // namespace automation::client

@@ -56,6 +56,18 @@ class Transport {
   // Delivers what has arrived (signals) for up to `timeoutMs`; returns early, with
   // true, once `done` (if given) returns true.
   virtual bool ProcessEvents(int timeoutMs, const std::function<bool()>& done) = 0;
+
+  // How long a call waits for its answer; 0 is the transport's own default.
+  virtual void SetCallTimeout(int /*milliseconds*/) {}
+
+  // Who serves the library now (the bus's unique name of the server process), "" when
+  // nobody does. A change means the server ended, and with it every object and
+  // subscription of this client.
+  virtual std::string ServerOwner() { return {}; }
+
+  // The server this transport talked to has ended: from now on nothing is sent, so
+  // letting go of the dead server's objects starts no new server. Calls fail at once.
+  virtual void Abandon() {}
 };
 
 }  // namespace automation::client

@@ -167,6 +167,36 @@ BAD_INPUTS = [
           Fired(out long x)
         end
         """}, ["Bad.idl:3: error: out-arguments are not allowed here"]),
+    ("enum= naming no enumeration", {"Bad.idl": """
+        interface IA
+          7 get X : long enum=Nothing
+        end
+        """}, ["Bad.idl:3: error: enum=Nothing on 'value' of X names no enumeration"]),
+    ("enum= on a type that holds no enumerator", {"Bad.idl": """
+        enum E
+          eA 1
+        end
+        interface IA
+          7 method M(BSTR text enum=E)
+        end
+        """}, ["Bad.idl:6: error: enum=E on 'text' of M: only a short, long or ulong holds"]),
+    ("enum= on a member without a type", {"Bad.idl": """
+        enum E
+          eA 1
+        end
+        interface IA
+          7 method M() enum=E
+        end
+        """}, ["Bad.idl:6: error: M has no ': type' for enum="]),
+    ("a put holding another enumeration than its get", {"Bad.idl": """
+        enum E
+          eA 1
+        end
+        interface IA
+          7 get X : long enum=E
+          8 put X : long
+        end
+        """}, ["Bad.idl:7: error: put X holds '', get X at Bad.idl:6 holds 'E'"]),
     ("header without external", {"Bad.idl": """
         interface IA header=a/b.h
         end

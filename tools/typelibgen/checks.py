@@ -47,6 +47,7 @@ class _Checker:
             for event in events.events:
                 for arg in event.args:
                     self.resolve(arg.type)
+                    self.check_holds(event.name, arg)
             self.check_unique(events.events, lambda e: e.name, events.name)
         self.check_classes()
         return self.errors
@@ -137,6 +138,8 @@ class _Checker:
             if m.result is not None:
                 self.resolve(m.result)
             for arg in m.all_args():
+                self.check_holds(m.name, arg)
+            for arg in m.all_args():
                 if arg.range is not None:
                     self.check_range(m, arg)
             if m.kind == "get":
@@ -151,6 +154,9 @@ class _Checker:
                 elif getter is not None and getter.result.name != m.result.name:
                     self.error(m.where, f"put {m.name} : {m.result.name} does not match "
                                f"get {m.name} : {getter.result.name} at {getter.where}")
+                elif getter is not None and getter.result.holds != m.result.holds:
+                    self.error(m.where, f"put {m.name} holds '{m.result.holds}', get {m.name} at "
+                               f"{getter.where} holds '{getter.result.holds}'")
             # get and put of one property share a dispatch id
             if not m.explicit_id:
                 if m.kind in ("get", "put") and m.name in property_ids:
@@ -166,6 +172,17 @@ class _Checker:
                 self.error(m.where, f"unknown status '{m.null_status}' for a null out-argument of "
                            f"{m.name}")
         self.check_unique(interface.members, lambda m: m.wire_name, interface.name)
+
+    def check_holds(self, owner, arg):
+        """`enum=Name` names an enumeration and sits on a plain integer."""
+        t = arg.type
+        if not t.holds:
+            return
+        if self.types.get(t.holds, ("",))[0] != "enumeration":
+            self.error(t.where, f"enum={t.holds} on '{arg.name}' of {owner} names no enumeration")
+        elif t.code not in ("Short", "Long", "ULong"):
+            self.error(t.where, f"enum={t.holds} on '{arg.name}' of {owner}: only a short, long or "
+                       f"ulong holds an enumeration's values, not a {t.name}")
 
     def check_range(self, member, arg):
         # A text's range bounds its length in bytes.

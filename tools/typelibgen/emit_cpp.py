@@ -263,7 +263,8 @@ def _out_storage_type(t):
 
 def _arg_table(prefix, args):
     rows = "".join(f"    {{\"{a.name}\", {_type_code(a.type)}, \"{a.type.name}\", "
-                   f"{'true' if a.out else 'false'}}},\n" for a in args)
+                   f"{'true' if a.out else 'false'}"
+                   + (f", \"{a.type.holds}\"" if a.type.holds else "") + "},\n" for a in args)
     return (f"constexpr std::array<automation::ArgInfo, {len(args)}> {prefix}{{{{\n"
             f"{rows}}}}};\n")
 

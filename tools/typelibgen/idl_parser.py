@@ -134,6 +134,10 @@ class _Line:
             raise IdlError(where, "expected 'long' after 'unsigned'")
         return TypeRef(first, where)
 
+    def at_enum_attribute(self):
+        """`enum=Name` follows: the enumeration a plain integer holds."""
+        return self.peek()[1] == "enum" and self.peek(1)[1] == "="
+
     def arg_list(self, allow_out):
         args = []
         self.expect("(")
@@ -148,7 +152,7 @@ class _Line:
                 if not allow_out:
                     raise IdlError(self.where, "out-arguments are not allowed here")
             t = self.type_ref()
-            if self.peek()[0] == "ident":
+            if self.peek()[0] == "ident" and not self.at_enum_attribute():
                 name = self.name("an argument name")
             else:
                 name = f"arg{len(args) + 1}"
@@ -157,6 +161,9 @@ class _Line:
                 if out:
                     raise IdlError(self.where, f"out-argument '{name}' takes no range")
                 arg.range = self.value_range()
+            if self.at_enum_attribute():
+                self.pos += 2
+                t.holds = self.name("an enumeration name")
             args.append(arg)
             if self.accept(")"):
                 return args
@@ -356,7 +363,11 @@ class Parser:
             if kind != "put":
                 raise IdlError(line.where, "only a put's new value takes a range after its type")
             value_range = line.value_range()
-        values, _ = line.attributes({"id", "name", "nullout", "nulltext"})
+        values, _ = line.attributes({"id", "name", "nullout", "nulltext", "enum"})
+        if "enum" in values:
+            if result is None:
+                raise IdlError(line.where, f"{name} has no ': type' for enum=")
+            result.holds = values["enum"]
         if "name" in values:
             if not _IDENT.match(values["name"]):
                 raise IdlError(line.where, f"'{values['name']}' is not a valid name")

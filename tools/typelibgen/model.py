@@ -46,6 +46,9 @@ class TypeRef:
     code: str = ""        # TypeCode enumerator name
     cpp: str = ""         # C++ value type ("int32_t", "JackSense", "ICodec")
     dbus: str = ""
+    # The enumeration whose values a plain integer holds (`enum=Name`): clients read
+    # and print its names; the value stays a plain number in C++ and on the bus.
+    holds: str = ""
 
     @property
     def is_object(self):

@@ -1,31 +1,28 @@
-// vexoctl: the command-line client of VexoSrv. It attaches to the running server on
-// the session bus (starting it through activation when none runs), walks to an object
-// by a path of getters from the Application, and gets, puts or calls its members by
-// name, with argument types taken from the type library's tables. `watch` prints every
-// event of the Application's event source, one line each, as it arrives.
-//
-// usage: vexoctl get OBJECT PROPERTY [INDEX...]
-//        vexoctl put OBJECT PROPERTY [INDEX...] VALUE
-//        vexoctl call OBJECT METHOD [ARGS...]
-//        vexoctl members OBJECT|INTERFACE
-//        vexoctl create PROGID
-//        vexoctl watch [--init] [--count N] [--timeout SECONDS]
-// OBJECT: Application, Jacks/2 (Application.Jacks.Item(2)), Codecs/0/Pins/5, EventLog,
-// VexoSrvCP, or a bus path /com/brivanor/VexoSrv/obj/N. Enumerator names stand for
-// their values (kSpkrCfgQuad). Exit codes: 0 success, 1 failed status or no server,
-// 2 usage.
-//
-// example: vexoctl put Application PollingPeriod 5 && vexoctl get Application PollingPeriod
-//          prints 20 (the period is clamped).
+// vexoctl: the command-line client of VexoSrv. It attaches to the running engine on
+// the session bus (the bus starts it when none runs), walks to an object by a path of
+// getters from the Application, and gets, puts or calls its members by name, with
+// argument types taken from the type library's tables; `watch` prints the engine's
+// events as they come. `vexoctl --help` says the rest.
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "VexoSrv/VexoSrv_library.h"
 #include "automation/client/connection.h"
+#include "tools/vexoctl/bus_session.h"
+#include "tools/vexoctl/cli_options.h"
 #include "tools/vexoctl/commands.h"
+#include "tools/vexoctl/completion.h"
+#include "tools/vexoctl/enum_command.h"
+#include "tools/vexoctl/help_text.h"
+#include "tools/vexoctl/messages.h"
+#include "tools/vexoctl/suggest.h"
+#include "tools/vexoctl/watch_command.h"
 
 namespace {
 
@@ -33,46 +30,57 @@ volatile int g_stop = 0;
 
 void OnSignal(int) { g_stop = 1; }
 
-constexpr const char* kUsage =
-    "usage: vexoctl get OBJECT PROPERTY [INDEX...]\n"
-    "       vexoctl put OBJECT PROPERTY [INDEX...] VALUE\n"
-    "       vexoctl call OBJECT METHOD [ARGS...]\n"
-    "       vexoctl members OBJECT|INTERFACE\n"
-    "       vexoctl create PROGID\n"
-    "       vexoctl watch [--init] [--count N] [--timeout SECONDS]\n"
-    "OBJECT: Application, Jacks/2, Codecs/0/Pins/5, EventLog, VexoSrvCP or a bus path\n";
+const std::vector<std::string_view> kBusCommands = {"get", "put", "call", "members", "create", "watch"};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    (args.empty() ? std::cerr : std::cout) << kUsage;
-    return args.empty() ? vexoctl::kExitUsage : vexoctl::kExitOk;
+int Run(const std::vector<std::string>& args) {
+  // The completion helper sees the words as typed, options and all.
+  if (!args.empty() && args[0] == vexoctl::kCompleteCommand) {
+    for (const std::string& candidate : vexoctl::Complete(vexosrv::kTypeLibrary, {args.begin() + 1, args.end()})) {
+      std::cout << candidate << "\n";
+    }
+    return vexoctl::kExitOk;
   }
-  const std::string command = args[0];
-  const std::vector<std::string> words(args.begin() + 1, args.end());
-  if (command != "get" && command != "put" && command != "call" && command != "members" &&
-      command != "create" && command != "watch") {
-    std::cerr << "vexoctl: unknown command '" << command << "'\n" << kUsage;
-    return vexoctl::kExitUsage;
+  std::string error;
+  const std::optional<vexoctl::Options> options = vexoctl::ParseOptions(args, &error);
+  if (!options) return vexoctl::UsageError(std::cerr, error);
+  if (options->help) {
+    std::cout << vexoctl::kHelpText;
+    return vexoctl::kExitOk;
+  }
+  if (options->version) {
+    std::cout << "vexoctl " VEXO_VERSION "\n";
+    return vexoctl::kExitOk;
+  }
+  const vexoctl::Output output{std::cout, std::cerr, options->mode};
+  const std::string& command = options->command;
+  if (command == "enum") return vexoctl::EnumCommand(output, vexosrv::kTypeLibrary, options->words);
+  if (std::find(kBusCommands.begin(), kBusCommands.end(), command) == kBusCommands.end()) {
+    std::vector<std::string_view> commands = kBusCommands;
+    commands.push_back("enum");
+    return vexoctl::UsageError(std::cerr, "unknown command '" + command + "'" + vexoctl::DidYouMean(command, commands));
   }
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  std::string error;
-  auto connection = automation::client::Connection::OpenSessionBus(vexosrv::kTypeLibrary, &error);
-  if (connection == nullptr) {
-    std::cerr << "vexoctl: " << error << "\n";
-    return vexoctl::kExitFailed;
-  }
-  vexoctl::Commands commands(*connection, std::cout, std::cerr);
-  int result = vexoctl::kExitUsage;
-  if (command == "get") result = commands.Get(words);
-  if (command == "put") result = commands.Put(words);
-  if (command == "call") result = commands.Call(words);
-  if (command == "members") result = commands.Members(words);
-  if (command == "create") result = commands.Create(words);
-  if (command == "watch") result = commands.Watch(words, &g_stop);
-  return result;
+  vexoctl::BusSession session(vexosrv::kTypeLibrary, command == "watch" ? 0 : options->timeoutSeconds);
+  vexoctl::Commands commands(session, output);
+  if (command == "get") return commands.Get(options->words);
+  if (command == "put") return commands.Put(options->words);
+  if (command == "call") return commands.Call(options->words);
+  if (command == "members") return commands.Members(options->words);
+  if (command == "create") return commands.Create(options->words);
+  return vexoctl::WatchCommand(session, output, *options, &g_stop);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = Run({argv + 1, argv + argc});
+  // Every object of the run is gone here. Qt's bus thread may still be reading what
+  // the bus sent last; the process ends without running the static destructors that
+  // would pull Qt's type registry from under it.
+  automation::client::Connection::CloseBus();
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(std::cout.good() ? code : vexoctl::kExitFailed);
 }

@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
 #include "automation/client/remote_object.h"
 #include "automation/wire/wire_types.h"
+#include "tools/vexoctl/library_names.h"
+#include "tools/vexoctl/suggest.h"
 
 namespace vexoctl {
 
@@ -24,14 +27,22 @@ bool IsInteger(TypeCode type) {
          type == TypeCode::Enum;
 }
 
-// The declared enumeration first, then every enumeration of the library (names are
-// unique across it).
-const automation::EnumEntry* FindEnumerator(const automation::TypeLibrary& library,
-                                            std::string_view name, std::string_view typeName) {
-  if (const automation::EnumInfo* declared = library.FindEnum(typeName)) {
-    if (const automation::EnumEntry* e = declared->Find(name)) return e;
+// A name of the enumeration `arg` holds; nullptr with *why otherwise. Names of other
+// enumerations are refused: their values would mean something else here.
+const automation::EnumEntry* FindEnumerator(const automation::TypeLibrary& library, std::string_view name,
+                                            const ArgInfo& arg, std::string* why) {
+  const std::string_view enumeration = EnumerationOf(arg);
+  const automation::EnumInfo* info = enumeration.empty() ? nullptr : library.FindEnum(enumeration);
+  if (info == nullptr) {
+    *why = "not a number";
+    return nullptr;
   }
-  return library.FindEnumerator(name);
+  if (const automation::EnumEntry* e = info->Find(name)) return e;
+  std::vector<std::string_view> names;
+  for (const automation::EnumEntry& e : info->entries) names.push_back(e.name);
+  *why = "neither a number nor a name of " + std::string(enumeration) + DidYouMean(name, names) +
+         "; vexoctl enum " + std::string(enumeration) + " lists them";
+  return nullptr;
 }
 
 // Range markers ("MinDockType") share values with the real names; print the real one.
@@ -40,9 +51,12 @@ bool IsRangeMarker(std::string_view name) {
          std::isupper(static_cast<unsigned char>(name[3]));
 }
 
-std::string_view EnumeratorName(const automation::TypeLibrary& library, std::string_view typeName,
+}  // namespace
+
+std::string_view EnumeratorName(const automation::TypeLibrary& library, std::string_view enumeration,
                                 int32_t value) {
-  const automation::EnumInfo* info = library.FindEnum(typeName);
+  if (enumeration.empty()) return {};
+  const automation::EnumInfo* info = library.FindEnum(enumeration);
   if (info == nullptr) return {};
   std::string_view fallback;
   for (const automation::EnumEntry& e : info->entries) {
@@ -53,12 +67,17 @@ std::string_view EnumeratorName(const automation::TypeLibrary& library, std::str
   return fallback;
 }
 
+namespace {
+
 Status Mismatch(std::string* error, std::string text) {
   *error = std::move(text);
   return automation::DISP_E_TYPEMISMATCH;
 }
 
-std::string TypeWord(const ArgInfo& arg) { return std::string(arg.typeName); }
+// "long", or "long enum=eSpkrConfigs" for a number that holds an enumeration.
+std::string TypeWord(const ArgInfo& arg) {
+  return std::string(arg.typeName) + (arg.holds.empty() ? "" : " enum=" + std::string(arg.holds));
+}
 
 }  // namespace
 
@@ -105,10 +124,11 @@ Status ParseValue(const automation::TypeLibrary& library, std::string_view text,
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
       return Mismatch(error, what + ": not a number");
     }
-  } else if (const automation::EnumEntry* e = FindEnumerator(library, text, arg.typeName)) {
-    value = e->value;
   } else {
-    return Mismatch(error, what + ": neither a number nor a known name");
+    std::string why;
+    const automation::EnumEntry* e = FindEnumerator(library, text, arg, &why);
+    if (e == nullptr) return Mismatch(error, what + ": " + why);
+    value = e->value;
   }
 
   // A hex word may spell the full 32-bit pattern of a negative long.
@@ -132,11 +152,12 @@ std::string FormatValue(const automation::TypeLibrary& library, const ArgInfo& a
       if (remote == nullptr) return "<" + std::string(object->InterfaceName()) + ">";
       return remote->path() + " " + std::string(remote->InterfaceName());
     }
-    case TypeCode::Enum: {
-      const int32_t v = value.as<int32_t>();
-      std::string_view name = EnumeratorName(library, arg.typeName, v);
-      return name.empty() ? std::to_string(v) : std::to_string(v) + " (" + std::string(name) + ")";
-    }
+    case TypeCode::Enum: break;
+    case TypeCode::Short:
+    case TypeCode::Long:
+    case TypeCode::ULong:
+      if (arg.holds.empty()) return value.ToString();
+      break;
     case TypeCode::Float:
     case TypeCode::Double: {
       char buffer[64];
@@ -145,6 +166,11 @@ std::string FormatValue(const automation::TypeLibrary& library, const ArgInfo& a
     }
     default: return value.ToString();
   }
+  // A number that holds an enumeration's value, with its name when it has one.
+  const auto v = static_cast<int64_t>(value.as<double>());
+  const std::string_view name =
+      v >= INT32_MIN && v <= INT32_MAX ? EnumeratorName(library, EnumerationOf(arg), static_cast<int32_t>(v)) : "";
+  return name.empty() ? std::to_string(v) : std::to_string(v) + " (" + std::string(name) + ")";
 }
 
 std::string FormatMember(const automation::DispatchMember& member) {
@@ -168,10 +194,14 @@ std::string FormatMember(const automation::DispatchMember& member) {
       if (i > 0) line += ", ";
       if (shown[i]->out) line += "out ";
       line += std::string(shown[i]->typeName) + " " + std::string(shown[i]->name);
+      if (!shown[i]->holds.empty()) line += " enum=" + std::string(shown[i]->holds);
     }
     line += ")";
   }
-  if (result != nullptr) line += " : " + std::string(result->typeName);
+  if (result != nullptr) {
+    line += " : " + std::string(result->typeName);
+    if (!result->holds.empty()) line += " enum=" + std::string(result->holds);
+  }
   return line;
 }
 

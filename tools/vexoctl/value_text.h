@@ -11,12 +11,18 @@
 namespace vexoctl {
 
 // Reads a command-line word as a value of `arg`'s type: decimal or 0x-hex numbers in
-// the type's range, enumerator names of `library` for any integer type (so
-// `kSpkrCfgQuad` works for a long that holds one), text as it is, objects as their bus
-// path or "null". DISP_E_TYPEMISMATCH with *error saying why otherwise.
+// the type's range, the names of the enumeration the argument holds (its type, or
+// the one `enum=` names: `kSpkrCfgQuad` for SpeakerConfig) and of no other, text as
+// it is, objects as their bus path or "null". DISP_E_TYPEMISMATCH with *error saying
+// why otherwise.
 automation::Status ParseValue(const automation::TypeLibrary& library, std::string_view text,
                               const automation::ArgInfo& arg, automation::Variant* out,
                               std::string* error);
+
+// The name of `value` in `enumeration` (a real name rather than a range marker that
+// shares the value), or "" when it has none.
+std::string_view EnumeratorName(const automation::TypeLibrary& library, std::string_view enumeration,
+                                int32_t value);
 
 // One value for printing: numbers in decimal, enumerations of `library` as
 // "1 (kDriverTerminated)", objects as "<path> <interface>" or "null", text as it is.

@@ -158,6 +158,12 @@ class Sandbox:
     def sim_ctl(self, *words):
         return self.run(["kdrv22a-sim", "ctl", "--dir", self.device_dir(), *words])
 
+    def start_codec_and_bus(self, board="default.json"):
+        """The whole world of a client: the board's settings, the simulator, and the bus."""
+        self.install_board(board)
+        self.start_simulator(board)
+        self.start_bus()
+
     # --- the private session bus ---
 
     def start_bus(self, served=None):

@@ -126,9 +126,7 @@ class VexoctlStatusTest(unittest.TestCase):
     def setUp(self):
         self.sandbox = Sandbox()
         self.addCleanup(self.sandbox.close)
-        self.sandbox.install_board()
-        self.sandbox.start_simulator()
-        self.sandbox.start_bus()
+        self.sandbox.start_codec_and_bus()
 
     def test_driver_error_status_is_a_warning_and_exit_3(self):
         r = self.sandbox.run(["vexoctl", "get", "Application", "DockPresent"])

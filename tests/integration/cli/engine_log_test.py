@@ -39,7 +39,10 @@ class EngineLogTest(unittest.TestCase):
         self.assertIn(self.sandbox.path("runtime", "kdrv22a"), line)
         self.assertIn("start the driver (kdrv22a-sim serve) first", line)
 
-        # A simulator started now is not seen by the Application that exists.
+        # A simulator started now is not seen by the Application that exists. The
+        # engine of the first call ends first: a watcher that came to it while it
+        # was ending would follow it to a new engine, started after the simulator.
+        self.assertTrue(wait_for(lambda: self.sandbox.engine_pid() == 0))
         watcher = self.sandbox.spawn(["vexoctl", "watch", "--init"], "watch.log")
         self.assertTrue(wait_for(lambda: self.sandbox.engine_pid() != 0))
         self.sandbox.start_simulator()

@@ -67,7 +67,7 @@ pid_t ClientTest::StartWatch(const std::string& file, const std::vector<std::str
   std::vector<std::string> argv{"vexoctl", "watch"};
   argv.insert(argv.end(), options.begin(), options.end());
   const pid_t pid = sandbox_->Spawn(argv, file);
-  EXPECT_TRUE(WaitForText(file, "# watching events")) << integration::BusSandbox::ReadFile(file);
+  EXPECT_TRUE(WaitForText(file, "vexoctl: watching the events")) << integration::BusSandbox::ReadFile(file);
   return pid;
 }
 

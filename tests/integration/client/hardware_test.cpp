@@ -35,11 +35,13 @@ TEST_F(HardwareOverBusTest, CodecPinGpioAndChannelMembers) {
       {{"get", "Codecs/0/Pins/1", "PinName"}, 0, "Pins 39/41\n"},
       // out-of-range puts are refused and change nothing
       {{"get", "Codecs/0/Pins/1", "MicBiasMode"}, 0, "~0"},
-      {{"put", "Codecs/0/Pins/1", "MicBiasMode", "4"}, 1, "E_INVALIDARG: MicBiasMode 4 is outside 0..3\n"},
+      {{"put", "Codecs/0/Pins/1", "MicBiasMode", "4"}, 1, "~E_INVALIDARG: MicBiasMode 4 is outside 0..3\n"},
       {{"get", "Codecs/0/Pins/1", "MicBiasMode"}, 0, "~0"},
-      {{"put", "Codecs/0", "GpioMuxIndex", "7"}, 1, "E_INVALIDARG: GpioMuxIndex 7 is outside -1..5\n"},
+      {{"put", "Codecs/0", "GpioMuxIndex", "7"}, 1, "~E_INVALIDARG: GpioMuxIndex 7 is outside -1..5\n"},
       {{"get", "Codecs/0", "GpioMuxIndex"}, 0, "~-1"},
-      {{"put", "Codecs/0", "GpioMuxType", "1"}, 1, "E_INVALIDARG: GpioMuxType 1 is outside 0..0\n"},
+      {{"put", "Codecs/0", "GpioMuxType", "1"}, 1, "~E_INVALIDARG: GpioMuxType 1 is outside 0..0\n"},
+      // an enumeration member takes its own enumeration's names only
+      {{"put", "Codecs/0/Pins/1", "Configuration", "kSpkrCfgQuad"}, 2, "~neither a number nor a name of JackSense"},
       // a function code outside the codec's pin groups never reaches the arithmetic
       // of a channel that finds the pin by its index
       {{"call", "Codecs/0/Pins/1", "Init", "0", "0", "1"}, 0, ""},

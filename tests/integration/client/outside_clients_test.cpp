@@ -39,36 +39,43 @@ TEST_F(ClientTest, BusctlAndGdbusDriveTheApplication) {
 struct VexoctlCase {
   std::vector<std::string> args;
   int exitCode;
-  std::string out;  // the whole output, or "~text" for output containing text
+  std::string out;  // the whole standard output
+  std::string err;  // text standard error holds, or "" for none at all
 };
 
+// Results alone on standard output; statuses other than S_OK and S_FALSE, and every
+// complaint, on standard error.
 TEST_F(ClientTest, VexoctlGetsPutsAndCalls) {
   auto client = Attach();
   const std::vector<VexoctlCase> cases = {
-      {{"get", "Application", "PollingPeriod"}, 0, "333\n"},
-      {{"put", "Application", "PollingPeriod", "5"}, 0, ""},
-      {{"get", "Application", "PollingPeriod"}, 0, "20\n"},
-      {{"put", "Application", "DockSupport", "2"}, 1, "E_INVALIDARG: DockSupport 2 is outside 0..1\n"},
-      {{"put", "Application", "DockSupport", "dockBios"}, 0, ""},
-      {{"get", "Application", "DockSupport"}, 0, "1 (dockBios)\n"},
-      {{"put", "Application", "SpeakerConfig", "kSpkrCfgQuad"}, 0, ""},
-      {{"get", "Application", "SpeakerConfig"}, 0, "5\n"},
-      {{"get", "Application", "bConfigurationMode"}, 0, "S_FALSE\n0\n"},
-      {{"call", "Application", "SendAlertEvent", "4", "0", "0"}, 1,
-       "DISP_E_EXCEPTION: Invalid alert type\n"},
-      {{"get", "Codecs", "Count"}, 0, "1\n"},
-      {{"get", "Codecs/0", "CodecIndex"}, 0, "0\n"},
-      {{"get", "Application", "SpkrSetupIDs", "7"}, 1, "E_INVALIDARG: Index 7 is outside 0..3\n"},
-      {{"get", "Application", "Codecs"}, 0, "~ ICodecs\n"},
-      {{"call", "VexoSrvCP", "SendTraceMessage", "hello"}, 0, ""},
-      {{"members", "Application"}, 0, "~method Init()\n"},
-      {{"members", "IConnectionPoint"}, 0, "method Advise() : ulong\nmethod Unadvise(ulong cookie)\n"},
-      {{"get", "Application", "NoSuchProperty"}, 2, ""},
-      {{"put", "Application", "PollingPeriod", "fast"}, 2, ""},
-      {{"call", "Application", "SendAlertEvent", "1"}, 2, ""},
-      {{"get", "Codecs/7", "CodecIndex"}, 1, ""},
-      {{"get", "Application"}, 2, ""},
-      {{"frobnicate"}, 2, ""},
+      {{"get", "Application", "PollingPeriod"}, 0, "333\n", ""},
+      {{"put", "Application", "PollingPeriod", "5"}, 0, "", ""},
+      {{"get", "Application", "PollingPeriod"}, 0, "20\n", ""},
+      {{"put", "Application", "DockSupport", "2"}, 1, "", "vexoctl: DockSupport failed: E_INVALIDARG: DockSupport 2 is outside 0..1\n"},
+      {{"put", "Application", "DockSupport", "dockBios"}, 0, "", ""},
+      {{"get", "Application", "DockSupport"}, 0, "1 (dockBios)\n", ""},
+      {{"--value", "get", "Application", "DockSupport"}, 0, "1\n", ""},
+      {{"put", "Application", "SpeakerConfig", "kSpkrCfgQuad"}, 0, "", ""},
+      {{"get", "Application", "SpeakerConfig"}, 0, "5 (kSpkrCfgQuad)\n", ""},
+      {{"put", "Application", "SpeakerConfig", "dockBios"}, 2, "", "neither a number nor a name of eSpkrConfigs"},
+      {{"get", "Application", "bConfigurationMode"}, 0, "0\n", ""},
+      {{"call", "Application", "SendAlertEvent", "4", "0", "0"}, 1, "", "DISP_E_EXCEPTION: Invalid alert type"},
+      // This sandbox has no simulator: the codec model is a placeholder, and says so.
+      {{"get", "Codecs", "Count"}, 0, "1\n", "vexoctl: warning: the engine has no driver (DriverPresent is 0)"},
+      {{"get", "Codecs/0", "CodecIndex"}, 0, "0\n", "vexoctl: warning: the engine has no driver (DriverPresent is 0)"},
+      {{"get", "Application", "SpkrSetupIDs", "7"}, 1, "", "E_INVALIDARG: Index 7 is outside 0..3"},
+      {{"call", "VexoSrvCP", "SendTraceMessage", "hello"}, 0, "", ""},
+      {{"members", "IConnectionPoint"}, 0, "method Advise() : ulong\nmethod Unadvise(ulong cookie)\n", ""},
+      {{"get", "Application", "NoSuchProperty"}, 2, "", "IApplication has no readable property 'NoSuchProperty'"},
+      {{"get", "Application", "PolingPeriod"}, 2, "", "(did you mean 'PollingPeriod'?)"},
+      {{"put", "Application", "DriverPresent", "1"}, 2, "", "IApplication.DriverPresent is read-only"},
+      {{"get", "Jaks/0", "Location"}, 2, "", "Application has no object 'Jaks' (did you mean 'Jacks'?)"},
+      {{"get", "PollingPeriod/0", "Location"}, 2, "", "Application.PollingPeriod is no object"},
+      {{"put", "Application", "PollingPeriod", "fast"}, 2, "", "'fast' for value (long): not a number"},
+      {{"call", "Application", "SendAlertEvent", "1"}, 2, "", "takes 3 value(s), got 1"},
+      {{"get", "Codecs/7", "CodecIndex"}, 1, "", "Application.Codecs.Item(7)"},
+      {{"get", "Application"}, 2, "", "Try 'vexoctl --help' for more information."},
+      {{"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
   };
   for (const VexoctlCase& c : cases) {
     std::string line;
@@ -76,12 +83,25 @@ TEST_F(ClientTest, VexoctlGetsPutsAndCalls) {
     SCOPED_TRACE(line);
     integration::RunResult r = Vexoctl(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
-    if (c.out.starts_with("~")) {
-      EXPECT_NE(r.out.find(c.out.substr(1)), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, c.out) << r.err;
+    if (c.err.empty()) {
+      EXPECT_EQ(r.err, "");
     } else {
-      EXPECT_EQ(r.out, c.out) << r.err;
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+      EXPECT_TRUE(r.err.starts_with("vexoctl: ")) << r.err;
     }
   }
+}
+
+TEST_F(ClientTest, VexoctlListsObjectsMembersAndCodecs) {
+  auto client = Attach();
+  integration::RunResult codecs = Vexoctl({"get", "Application", "Codecs"});
+  EXPECT_EQ(codecs.exitCode, 0) << codecs.err;
+  EXPECT_TRUE(codecs.out.ends_with(" ICodecs\n")) << codecs.out;
+  integration::RunResult members = Vexoctl({"members", "Application"});
+  EXPECT_EQ(members.exitCode, 0) << members.err;
+  EXPECT_NE(members.out.find("method Init()\n"), std::string::npos) << members.out;
+  EXPECT_NE(members.out.find("get    SpeakerConfig : long enum=eSpkrConfigs\n"), std::string::npos) << members.out;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ constexpr ArgInfo kText{"message", TypeCode::String, "BSTR", false};
 constexpr ArgInfo kObject{"item", TypeCode::Object, "ICodec", false};
 constexpr ArgInfo kTerminated{"eReason", TypeCode::Enum, "eTerminated", false};
 constexpr ArgInfo kDock{"value", TypeCode::Enum, "DockType", false};
+constexpr ArgInfo kSpeakerConfig{"value", TypeCode::Long, "long", false, "eSpkrConfigs"};
 
 struct ParseCase {
   const char* text;
@@ -35,7 +36,14 @@ TEST(ValueTextTest, WordsAreReadByTheMembersTypes) {
       {"0x10", kLong, Variant(int32_t{16})},
       {"0xFFFFFFFF", kLong, Variant(int32_t{-1})},
       {"2147483648", kLong, std::nullopt},
-      {"kSpkrCfgQuad", kLong, Variant(int32_t{vexosrv::kSpkrCfgQuad})},
+      // Names only where the member holds that enumeration: another's value would
+      // mean something else here.
+      {"kSpkrCfgQuad", kLong, std::nullopt},
+      {"kSpkrCfgQuad", kSpeakerConfig, Variant(int32_t{vexosrv::kSpkrCfgQuad})},
+      {"7", kSpeakerConfig, Variant(int32_t{7})},
+      {"dockBios", kSpeakerConfig, std::nullopt},
+      {"kSpkrCfgQuad", kDock, std::nullopt},
+      {"jsHeadphone", kTerminated, std::nullopt},
       {"kDriverRestarted", kTerminated, Variant(int32_t{2})},
       {"3", kTerminated, Variant(int32_t{3})},
       {"dockBios", kDock, Variant(int32_t{1})},
@@ -71,7 +79,16 @@ TEST(ValueTextTest, WordsAreReadByTheMembersTypes) {
   }
 }
 
+TEST(ValueTextTest, ARefusedNameSaysWhichNamesFit) {
+  Variant value;
+  std::string error;
+  EXPECT_EQ(ParseValue(vexosrv::kTypeLibrary, "kSpkrCfgQaud", kSpeakerConfig, &value, &error), automation::DISP_E_TYPEMISMATCH);
+  EXPECT_NE(error.find("did you mean 'kSpkrCfgQuad'?"), std::string::npos) << error;
+  EXPECT_NE(error.find("vexoctl enum eSpkrConfigs"), std::string::npos) << error;
+}
+
 TEST(ValueTextTest, ValuesPrintWithTheirEnumeratorNames) {
+  EXPECT_EQ(FormatValue(vexosrv::kTypeLibrary, kSpeakerConfig, Variant(int32_t{5})), "5 (kSpkrCfgQuad)");
   EXPECT_EQ(FormatValue(vexosrv::kTypeLibrary, kTerminated, Variant(int32_t{1})), "1 (kDriverTerminated)");
   // A range marker sharing the value is not the name to show.
   EXPECT_EQ(FormatValue(vexosrv::kTypeLibrary, kDock, Variant(int32_t{0})), "0 (dockNone)");
@@ -86,8 +103,9 @@ TEST(ValueTextTest, MembersPrintAsTheyAreDeclared) {
   ASSERT_NE(application, nullptr);
   EXPECT_EQ(FormatMember(*application->Find("get_PollingPeriod")), "get    PollingPeriod : long");
   EXPECT_EQ(FormatMember(*application->Find("get_SpkrSetupIDs")),
-            "get    SpkrSetupIDs(long Index) : long");
+            "get    SpkrSetupIDs(long Index) : long enum=eSpkrConfigs");
   EXPECT_EQ(FormatMember(*application->Find("Init")), "method Init()");
+  EXPECT_EQ(FormatMember(*application->Find("put_SpeakerConfig")), "put    SpeakerConfig : long enum=eSpkrConfigs");
   EXPECT_EQ(FormatMember(*application->Find("LogEventReturnTimestamp")),
             "method LogEventReturnTimestamp(LogID id, long arg1, long arg2, long arg3, long arg4, "
             "out long timestamp)");

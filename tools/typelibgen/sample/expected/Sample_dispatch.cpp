@@ -270,7 +270,7 @@ automation::Status Invoke_IWidget_get_Hint(automation::IDispatch* self,
   return status;
 }
 constexpr std::array<automation::ArgInfo, 1> kArgs_IWidget_get_Quiet{{
-    {"value", automation::TypeCode::Long, "long", true},
+    {"value", automation::TypeCode::Long, "long", true, "Flags"},
 }};
 automation::Status Invoke_IWidget_get_Quiet(automation::IDispatch* self,
     std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {
@@ -289,7 +289,7 @@ automation::Status Invoke_IWidget_get_Quiet(automation::IDispatch* self,
   return status;
 }
 constexpr std::array<automation::ArgInfo, 1> kArgs_IWidget_Break{{
-    {"how", automation::TypeCode::Long, "long", false},
+    {"how", automation::TypeCode::Long, "long", false, "Flags"},
 }};
 automation::Status Invoke_IWidget_Break(automation::IDispatch* self,
     std::span<const automation::Variant> in, std::vector<automation::Variant>& out) {

@@ -1,0 +1,66 @@
+#include "tools/vexoctl/help_text.h"
+
+namespace vexoctl {
+
+const char* const kHelpText = R"(Usage: vexoctl [OPTION...] COMMAND [ARG...]
+  or:  vexoctl --help | -h | --version
+Reads and changes the VexoSrv audio engine's objects on the session bus, calls
+their methods and watches their events. The engine is started by the bus when
+it does not run.
+
+Commands:
+  get OBJECT PROPERTY [INDEX...]        print a property
+  put OBJECT PROPERTY [INDEX...] VALUE  change a property
+  call OBJECT METHOD [ARG...]           call a method and print its out-values
+  members OBJECT|INTERFACE              list the members and their types
+  enum [NAME]                           list the names and values of the
+                                        enumeration NAME, or every enumeration
+  create PROGID                         create an object of a class
+  watch [--init] [--count N]            print the engine's events as they come,
+                                        each line starting with its time
+
+Options:
+  --json               print results as JSON: one object for get, put, call,
+                       members and enum, one object per line for watch
+  --value              print the values alone, without names
+  --timeout SECONDS    how long a call waits for the engine's answer (default
+                       25 seconds); for watch, how long to watch
+  --init               watch: call the Application's Init first; when the
+                       engine ends, start it again and watch on
+  --count N            watch: end after N events
+  -h, --help           print this help and exit
+  --version            print the version and exit
+
+OBJECT is a path of properties from the Application: Application, Codecs/0,
+Codecs/0/Pins/5, Jacks/2, EventLog, VexoSrvCP. A number after a collection
+picks an item counting from 0: Jacks/0 is the first jack, the jack that
+'kdrv22a-sim ctl jacks' lists as 0. A bus path (/com/brivanor/VexoSrv/...)
+names an object directly.
+
+VALUE and INDEX are numbers (decimal or 0x hex), texts, bus paths or null for
+objects; a member that holds an enumeration also takes that enumeration's names
+(vexoctl enum NAME lists them), and no other enumeration's. A text that starts
+with '-' and a letter goes after '--'.
+
+Results, and nothing else, go to standard output; messages go to standard
+error. A member that answers S_FALSE (a normal "no") prints its values and
+exits 0. When the engine has no driver, commands on the hardware say so on
+standard error.
+
+Exit status:
+  0   done, S_FALSE included
+  1   failed: the member returned an error status, or the bus or the engine
+      could not be reached, or watch saw the engine end
+  2   usage error
+  3   the member returned another positive status, a driver error: its values
+      are printed and the status is a warning on standard error
+
+Examples:
+  vexoctl get Application PollingPeriod
+  vexoctl put Application SpeakerConfig kSpkrCfgQuad
+  vexoctl --json get Codecs/0/Pins/1 Configuration
+  vexoctl enum JackSense
+  vexoctl watch --init
+)";
+
+}  // namespace vexoctl
