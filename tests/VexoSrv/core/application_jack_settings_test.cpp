@@ -208,6 +208,99 @@ TEST_F(JackSettingsTest, TheSwitchLineTakesItsInversionFromEitherForm) {
   }
 }
 
+// Nonsense in the machine tree gives jacks that skip what they cannot reach:
+// refused values keep their start values, and the ticks and puts that need the
+// missing hardware fail with E_UNEXPECTED instead of crashing.
+TEST_F(JackSettingsTest, NonsenseInTheMachineTreeGivesJacksThatSkipTheirHardwareSteps) {
+  InstallJack(1, 99);  // no such pin group
+  Machine(Key(1), "JackColor", 99);
+  Machine(Key(1), "GPIOSwitch", 42);
+  Machine(Key(1), "DaisyChain", 9);
+  Machine(Key(1), "OutputCapSize", -3);
+  Machine(Key(1), "JSReadingsTotal", 100000);
+  Machine(Key(1), "PinConfiguration", jsMic);
+  InstallJack(2, 1);
+  Machine(Key(2), "ParentCodecIndex", 5);  // no such codec
+  Machine(Key(2), "GPIOSwitch", gpio0);
+  Machine(Key(2), "JackLocation", 12);
+  Machine(Key(2), "MicLo", 5000);
+  Machine(Key(2), "MicHi", 10);
+  const std::string huge(10000, 'x');
+  ASSERT_TRUE(store_->machineTree().SetValue("Software\\Brivanor\\JackSense2\\PanelLabels", "Panel4",
+                                             settings::Value::Text(huge)));
+  ASSERT_TRUE(store_->machineTree().SetValue("Software\\Brivanor\\" + Key(2), "Name", settings::Value::Text(huge)));
+
+  auto app = InitApp();
+  ASSERT_EQ(app->jacks()->size(), 2u);
+  Ref<IJack> noPin = JackAt(*app, 0);
+  JackColor color{};
+  ASSERT_EQ(noPin->get_Color(&color), S_OK);
+  EXPECT_EQ(color, jcBlack);
+  GpioNames line{};
+  ASSERT_EQ(noPin->get_JackSwitchGpioIndex(&line), S_OK);
+  EXPECT_EQ(line, gpioUnassociated);
+  DaisyChain chain{};
+  ASSERT_EQ(noPin->get_DaisyChain(&chain), S_OK);
+  EXPECT_EQ(chain, dcNoDaisyChain);
+  int16_t total = 0;
+  ASSERT_EQ(noPin->get_JSReadingsTotal(&total), S_OK);
+  EXPECT_EQ(total, 12);
+  EXPECT_EQ(noPin->TimerCallback(), automation::E_UNEXPECTED);
+  JackSense config{};
+  ASSERT_EQ(noPin->get_Configuration(&config), S_OK);
+  EXPECT_EQ(config, jsMic) << "recorded though there is no pin to write";
+
+  Ref<IJack> noCodec = JackAt(*app, 1);
+  Ref<IGPIO> gpio;
+  ASSERT_EQ(noCodec->get_JackSwitchGpio(&gpio), S_OK);
+  EXPECT_FALSE(gpio);
+  int32_t inUse = -1;
+  ASSERT_EQ(noCodec->get_InUse(&inUse), S_OK);
+  EXPECT_EQ(inUse, 1) << "no switch to read: counts as in use";
+  EXPECT_EQ(noCodec->TimerCallback(), automation::E_UNEXPECTED);
+  std::string text;
+  ASSERT_EQ(noCodec->get_LocationString(&text), S_OK);
+  EXPECT_EQ(text, "Reserved1") << "location 12 shows as 4; the oversized label is not taken";
+  ASSERT_EQ(noCodec->get_Name(&text), S_OK);
+  EXPECT_EQ(text, "Unknown");
+  int32_t lo = 0;
+  int32_t hi = 0;
+  ASSERT_EQ(noCodec->GetCalibrationData(jsMic, &lo, &hi), S_OK);
+  EXPECT_EQ(std::pair(lo, hi), std::pair(5000, 10));
+  EXPECT_EQ(app->SaveSettingsToRegistry(kRegUser), S_OK);
+}
+
+// Every shipped board gives each jack a name, a location text, calibration
+// windows and its place in the board's first speaker setup.
+class ShippedBoardTest : public ApplicationTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShippedBoardTest, DescribesEveryJack) {
+  UseBoard({.board = GetParam()});
+  auto app = InitApp();
+  ASSERT_EQ(app->jacks()->size(), board_.jacks.size());
+  for (size_t k = 0; k < app->jacks()->size(); ++k) {
+    SCOPED_TRACE(board_.jacks[k].name);
+    Ref<IJack> jack = app->jacks()->at(k);
+    std::string name;
+    std::string where;
+    ASSERT_EQ(jack->get_Name(&name), S_OK);
+    ASSERT_EQ(jack->get_LocationString(&where), S_OK);
+    EXPECT_NE(name, "Unknown");
+    EXPECT_FALSE(where.empty());
+    int32_t lo = 0;
+    int32_t hi = 0;
+    ASSERT_EQ(jack->GetCalibrationData(jsMic, &lo, &hi), S_OK);
+    EXPECT_LT(lo, hi);
+    bool missing = false;
+    (void)app->ReadSetting(kRegHKLM, "JackSense2\\Jack" + std::to_string(k + 1), "Setup1", &missing);
+    EXPECT_FALSE(missing) << "no place in the speaker setup";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ShippedBoardTest,
+                         ::testing::Values("default", "model07", "docking", "daisychain", "jackmux"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // The gap rule: every per-jack access uses the key of the jack's own number.
 TEST_F(JackSettingsTest, OnABoardWithAGapEachJackKeepsItsOwnKey) {
   for (int key : {1, 2, 5}) {
