@@ -36,6 +36,7 @@ using Alert = std::tuple<eAlertType, int32_t, int32_t>;
 class JackTest : public ::testing::Test {
  protected:
   void Load(const std::string& board) {
+    if (context_) TearDown();  // another board: let the first one's objects go
     const kdrv22a_sim::Board b = kdrv22a_sim::LoadBoardFile(std::string(KDRV22A_BOARDS_DIR) + "/" + board + ".json");
     device_ = std::make_shared<kdrv22a_sim::SimulatedDevice>(b, 1);
     context_ = std::make_shared<TestSensingContext>(device_);
