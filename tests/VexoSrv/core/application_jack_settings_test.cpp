@@ -12,6 +12,7 @@
 #include "automation/status.h"
 #include "settings/value.h"
 #include "tests/VexoSrv/core/application_test_env.h"
+#include "tests/VexoSrv/hardware/hardware_test_env.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -206,6 +207,38 @@ TEST_F(JackSettingsTest, TheSwitchLineTakesItsInversionFromEitherForm) {
     EXPECT_EQ(inverted, cases[n].inverted) << "case " << n;
     EXPECT_EQ(input, 1) << "case " << n;
   }
+}
+
+// After the jacks have loaded, the policies hear each connected jack's
+// configuration, by position; a dock jack without its dock is left out.
+class JackConfigPoliciesTest : public HardwareTest {
+ protected:
+  // The last triggers the policy manager heard during Init, as many as `tail` holds.
+  void ExpectInitEndsWith(const char* board, const std::vector<RecordingPolicyMgr::Call>& tail) {
+    UseBoard({.board = board});
+    app_ = MakeApp(factory_);
+    ASSERT_EQ(app_->Init(), S_OK);
+    const std::vector<RecordingPolicyMgr::Call>& all = factory_->manager->triggers;
+    ASSERT_GE(all.size(), tail.size());
+    EXPECT_EQ(std::vector<RecordingPolicyMgr::Call>(all.end() - static_cast<std::ptrdiff_t>(tail.size()), all.end()),
+              tail);
+  }
+};
+
+TEST_F(JackConfigPoliciesTest, EveryJackOfTheDefaultBoard) {
+  ExpectInitEndsWith("default", {{kPolicyTriggerInit, 0, 0},
+                                 {kPolicyTriggerJackConfig, 0, jsSpkr},
+                                 {kPolicyTriggerJackConfig, 1, jsLineIn},
+                                 {kPolicyTriggerJackConfig, 2, jsMic},
+                                 {kPolicyTriggerJackConfig, 3, jsCenterLFE},
+                                 {kPolicyTriggerJackConfig, 4, jsHeadphone},
+                                 {kPolicyTriggerJackConfig, 5, jsMic}});
+}
+
+TEST_F(JackConfigPoliciesTest, NotTheDockJacksWhileUndocked) {
+  ExpectInitEndsWith("docking", {{kPolicyTriggerInit, 0, 0},
+                                 {kPolicyTriggerJackConfig, 0, jsHeadphone},
+                                 {kPolicyTriggerJackConfig, 1, jsMic}});
 }
 
 // Nonsense in the machine tree gives jacks that skip what they cannot reach:
