@@ -405,6 +405,27 @@ TEST_F(JackTest, OutOfRangePutsAreRefusedAndChangeNothing) {
   EXPECT_EQ(codec, 0);
 }
 
+TEST_F(JackTest, ASaveWritesTheValuesInTheirOrderAndTheConfigurationToTheUsersTree) {
+  Ref<Jack> jack = AddJack(4, kFrontGreenPin);
+  WireSwitch(*jack, gpio0);
+  std::vector<std::string> names;
+  for (const JackSettingWrite& w : jack->SettingsToSave()) {
+    names.push_back(w.name);
+    EXPECT_EQ(w.userTree, w.name == "PinConfiguration") << w.name;
+  }
+  const std::vector<std::string> expected = {
+      "PinIndex", "ParentCodecIndex", "JackColor", "JackLocation", "DefaultSpeakerMode", "SupportedDevices",
+      "Mic", "Headphone", "Spkr", "LineIn", "Surround", "Center/LFE", "SPDIFIn", "SPDIFOut", "AutoConfigure",
+      "Notify", "AutoConfigSupport", "GPIOSwitch", "GPIOInverted", "GPIOMux", "DaisyChain", "NoneLo", "NoneHi",
+      "MicLo", "MicHi", "SpkrLo", "SpkrHi", "HPLo", "HPHi", "OutputCapSize", "ImpedanceGtrThan16k",
+      "IsolatedSwitch", "StereoMic", "NotCrossconnected", "LoopThru", "DirectConnect", "SameCapOnBothChannels",
+      "ExtendedXtalk", "HasIntelFrontPanelHeader", "SpdifInTiedToRing", "SpdifOutTiedToTip", "SpkrSetupConfig1",
+      "SpkrSetupConfig2", "SpkrSetupConfig3", "SpkrSetupConfig4", "AlternateDevice", "MicBias", "MicBiasMode",
+      "MicBiasPolarity", "EnforceMicBiasRules", "PinConfiguration"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(jack->SettingsKey(), "JackSense2\\Jack5");
+}
+
 TEST_F(JackTest, AJackWithoutAPinSkipsItsHardwareSteps) {
   struct Case {
     int pin;
