@@ -140,15 +140,21 @@ Status Application::do_SaveSettingsToRegistry(RegistrySelect rs) {
     writes.insert(writes.end(), userWrites.begin(), userWrites.end());
     userWrites.clear();
   }
-  const std::string count = std::to_string(writes.size() + userWrites.size()) + " value(s)";
-  if (store_->SetValues(rs, writes) != settings::Store::kSuccess ||
-      (!userWrites.empty() && store_->SetValues(kRegUser, userWrites) != settings::Store::kSuccess)) {
-    // All or none: the file took none of them.
-    Log(env_.log, LogLevel::kError,
-        "settings saved: 0 value(s) written, " + count + " could not be written: " + store_->LastError());
-    return automation::Error(STG_E_UNKNOWN, "The settings were not saved: " + store_->LastError());
+  // One transaction per tree: a tree keeps all its old values or takes all the new ones.
+  size_t written = 0;
+  for (const auto& [tree, batch] : {std::pair{static_cast<int32_t>(rs), &writes},
+                                    std::pair{static_cast<int32_t>(kRegUser), &userWrites}}) {
+    if (batch->empty()) continue;
+    if (store_->SetValues(tree, *batch) != settings::Store::kSuccess) {
+      const size_t failed = writes.size() + userWrites.size() - written;
+      Log(env_.log, LogLevel::kError,
+          "settings saved: " + std::to_string(written) + " value(s) written, " + std::to_string(failed) +
+              " value(s) could not be written: " + store_->LastError());
+      return automation::Error(STG_E_UNKNOWN, "The settings were not saved: " + store_->LastError());
+    }
+    written += batch->size();
   }
-  Log(env_.log, LogLevel::kInfo, "settings saved: " + count + " written");
+  Log(env_.log, LogLevel::kInfo, "settings saved: " + std::to_string(written) + " value(s) written");
   return S_OK;
 }
 
