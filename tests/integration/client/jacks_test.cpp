@@ -74,6 +74,24 @@ TEST_F(JacksOverBusTest, TheBoardsJacksHaveNamesAndLocations) {
   }
 }
 
+TEST_F(JacksOverBusTest, OutOfRangePutsAreRefusedAndChangeNothing) {
+  auto client = Attach();
+  proxy::Jack jack = JackAt(*client, 0);
+  EXPECT_EQ(jack.put_Color(static_cast<JackColor>(11)), automation::E_INVALIDARG);
+  EXPECT_EQ(jack.put_DefaultSpeakerMode(jsMic), automation::E_INVALIDARG);
+  EXPECT_EQ(jack.put_JSReadingsGood(61), automation::E_INVALIDARG);
+  EXPECT_EQ(jack.put_SpkrSetupConfig(4, jsSpkr), automation::E_INVALIDARG);
+  JackColor color{};
+  ASSERT_EQ(jack.get_Color(&color), S_OK);
+  EXPECT_EQ(color, jcGreen);
+  JackSense mode{};
+  ASSERT_EQ(jack.get_DefaultSpeakerMode(&mode), S_OK);
+  EXPECT_EQ(mode, jsSpkr);
+  int32_t good = 0;
+  ASSERT_EQ(jack.get_JSReadingsGood(&good), S_OK);
+  EXPECT_EQ(good, 6);
+}
+
 TEST_F(JacksOverBusTest, APlugFlipsThePlugStateByTheNextTick) {
   auto client = Attach();
   int32_t period = 0;
