@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "VexoSrv/VexoSrv_interfaces.h"
 #include "VexoSrv/controls/preset_mgr.h"
@@ -38,6 +39,8 @@ class Application final : public automation::Object<IApplication> {
   static constexpr int32_t kMinPollingPeriod = 20;
   static constexpr int32_t kMaxPollingPeriod = 60000;
   static constexpr int32_t kMaxSpkrSetups = 4;
+  // Jack settings keys Jack1..Jack10, one per jack number 0..9.
+  static constexpr int kJackKeys = 10;
   // How long a settings change waits for another program's write lock. Every
   // client waits while the server's one thread does: a few tens of milliseconds
   // absorb an ordinary overlap with another writer (its transaction takes a few
@@ -90,6 +93,10 @@ class Application final : public automation::Object<IApplication> {
   BrvRegistry* brvRegistry() const { return child<BrvRegistry>(Child::kBrvRegistry); }
   bool driverPresent() const { return driverPresent_; }
   bool digitalModel() const { return digitalModel_; }
+  // bAutoConfig and bNotify as flags, and the polling period in milliseconds.
+  bool autoConfig() const { return autoConfig_ != 0; }
+  bool notify() const { return notify_ != 0; }
+  int32_t pollingPeriod() const { return pollingPeriod_; }
   bool initDone() const { return initDone_ != 0; }
   int32_t dockSupport() const { return dockSupport_; }
   bool dockPresent() const { return dockPresent_ != 0; }
@@ -179,10 +186,11 @@ class Application final : public automation::Object<IApplication> {
   void CheckDriver();
   void LogInitialised();
   // Settings of the per-jack keys and the jack-driven policy triggers: steps of
-  // the settings load and save that the jacks carry out (empty while a jack
-  // holds only its identity).
+  // the settings load and save that the jacks carry out, each jack under the
+  // key of its own number. The save adds each jack's values to `writes`, and
+  // those that always go to the user's tree to `userWrites`.
   void LoadJackSettings(RegistrySelect rs);
-  void SaveJackSettings(RegistrySelect rs);
+  void SaveJackSettings(std::vector<settings::Store::Write>& writes, std::vector<settings::Store::Write>& userWrites);
   void TriggerJackConfigPolicies();
   // Steps that belong to the sound streams and the jacks (empty while those
   // objects answer E_NOTIMPL).

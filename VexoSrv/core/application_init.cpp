@@ -3,6 +3,7 @@
 
 #include "VexoSrv/core/application.h"
 #include "VexoSrv/hardware/codec.h"
+#include "VexoSrv/sensing/jack_settings.h"
 #include "automation/error_info.h"
 #include "automation/status.h"
 #include "driver/command_set.h"
@@ -13,12 +14,6 @@ using automation::DISP_E_EXCEPTION;
 using automation::Ref;
 using automation::S_OK;
 using automation::Status;
-
-namespace {
-
-constexpr int kJackKeys = 10;
-
-}  // namespace
 
 Status Application::do_Init() {
   if (initDone_ != 0) return S_OK;
@@ -163,11 +158,11 @@ void Application::LoadJackIdentities(RegistrySelect rs) {
   if (all == nullptr) return;
   all->clear();
   for (int i = 0; i < kJackKeys; ++i) {
-    const std::string key = "JackSense2\\Jack" + std::to_string(i + 1);
+    const std::string key = JackKeyName(i);
     bool missing = false;
     const int32_t pinIndex = ReadSetting(rs, key, "PinIndex", &missing);
     if (missing) continue;
-    Ref<IJack> jack = factory_->MakeJack();
+    Ref<IJack> jack = factory_->MakeJack(context_);
     if (!jack || automation::Failed(all->Add(jack.get()))) continue;
     int32_t parent = ReadSetting(rs, key, "ParentCodecIndex", &missing);
     if (missing) parent = 0;

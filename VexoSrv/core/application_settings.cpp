@@ -7,10 +7,12 @@
 // new ones, and the values stay in memory, so the caller's retry saves them once
 // the file can be written again.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "VexoSrv/core/application.h"
+#include "VexoSrv/sensing/jack.h"
 #include "automation/error_info.h"
 #include "automation/status.h"
 #include "settings/value.h"
@@ -18,6 +20,7 @@
 namespace vexosrv {
 
 using automation::E_INVALIDARG;
+using automation::Ref;
 using automation::S_OK;
 using automation::STG_E_UNKNOWN;
 using automation::Status;
@@ -130,23 +133,85 @@ Status Application::do_SaveSettingsToRegistry(RegistrySelect rs) {
   }
   write("AlternateDeviceEnable", alternateDeviceEnable_);
   write("AlternateDeviceSelected", alternateDeviceSelected_);
-  SaveJackSettings(rs);
-  const std::string count = std::to_string(writes.size()) + " value(s)";
-  if (store_->SetValues(rs, writes) != settings::Store::kSuccess) {
-    // All or none: the file took none of them.
-    Log(env_.log, LogLevel::kError,
-        "settings saved: 0 value(s) written, " + count + " could not be written: " + store_->LastError());
-    return automation::Error(STG_E_UNKNOWN, "The settings were not saved: " + store_->LastError());
+  std::vector<settings::Store::Write> userWrites;
+  SaveJackSettings(writes, userWrites);
+  // The jacks' configurations belong to the user's tree whichever tree the rest goes to.
+  if (rs == kRegUser) {
+    writes.insert(writes.end(), userWrites.begin(), userWrites.end());
+    userWrites.clear();
   }
-  Log(env_.log, LogLevel::kInfo, "settings saved: " + count + " written");
+  // One transaction per tree: a tree keeps all its old values or takes all the new ones.
+  size_t written = 0;
+  for (const auto& [tree, batch] : {std::pair{static_cast<int32_t>(rs), &writes},
+                                    std::pair{static_cast<int32_t>(kRegUser), &userWrites}}) {
+    if (batch->empty()) continue;
+    if (store_->SetValues(tree, *batch) != settings::Store::kSuccess) {
+      const size_t failed = writes.size() + userWrites.size() - written;
+      Log(env_.log, LogLevel::kError,
+          "settings saved: " + std::to_string(written) + " value(s) written, " + std::to_string(failed) +
+              " value(s) could not be written: " + store_->LastError());
+      return automation::Error(STG_E_UNKNOWN, "The settings were not saved: " + store_->LastError());
+    }
+    written += batch->size();
+  }
+  Log(env_.log, LogLevel::kInfo, "settings saved: " + std::to_string(written) + " value(s) written");
   return S_OK;
 }
 
-// The per-jack values belong to the jacks, which load and save them under their
-// own keys; a jack that holds only its identity has none.
-void Application::LoadJackSettings(RegistrySelect) {}
-void Application::SaveJackSettings(RegistrySelect) {}
-void Application::TriggerJackConfigPolicies() {}
+// The per-jack values belong to the jacks, which load them from and save them to
+// the key of their own number: on a board whose jack keys have gaps (Jack1,
+// Jack2, Jack5) the third jack keeps using Jack5, never Jack3.
+void Application::LoadJackSettings(RegistrySelect rs) {
+  Jacks* all = jacks();
+  if (all == nullptr) return;
+  for (const Ref<IJack>& item : *all) {
+    if (auto* jack = dynamic_cast<Jack*>(item.get())) jack->LoadSettings(rs);
+  }
+}
+
+void Application::SaveJackSettings(std::vector<settings::Store::Write>& writes,
+                                   std::vector<settings::Store::Write>& userWrites) {
+  Jacks* all = jacks();
+  if (all == nullptr) return;
+  std::array<bool, kJackKeys> saved{};
+  for (const Ref<IJack>& item : *all) {
+    auto* jack = dynamic_cast<Jack*>(item.get());
+    if (jack == nullptr) continue;
+    const int number = jack->index();
+    // A jack a client numbered outside the keys, or with the number of a jack
+    // saved before it, would write over another jack's values: it is skipped.
+    if (number < 0 || number >= kJackKeys || saved[static_cast<size_t>(number)]) {
+      Log(env_.log, LogLevel::kWarning,
+          "settings: a jack numbered " + std::to_string(number) +
+              " was not saved: its number is outside 0.." + std::to_string(kJackKeys - 1) +
+              " or already taken by another jack");
+      continue;
+    }
+    saved[static_cast<size_t>(number)] = true;
+    const std::string key = jack->SettingsKey();
+    for (JackSettingWrite& w : jack->SettingsToSave()) {
+      (w.userTree ? userWrites : writes).push_back({key, std::move(w.name), settings::Value::Number(w.value)});
+    }
+  }
+}
+
+void Application::TriggerJackConfigPolicies() {
+  Jacks* all = jacks();
+  PolicyMgr* policies = policyMgr();
+  if (all == nullptr || policies == nullptr) return;
+  for (size_t position = 0; position < all->size(); ++position) {
+    const Ref<IJack>& jack = all->at(position);
+    Disconnects disconnected = discNormal;
+    Ref<IPin> pin;
+    JackSense configuration = jsNone;
+    if (!jack || automation::Failed(jack->get_Disconnected(&disconnected)) || disconnected != discNormal ||
+        automation::Failed(jack->get_Pin(&pin)) || !pin || automation::Failed(jack->get_Configuration(&configuration))) {
+      continue;
+    }
+    // Each policy acts on its own; one that fails leaves the others to act.
+    (void)policies->Trigger(kPolicyTriggerJackConfig, static_cast<int32_t>(position), configuration);
+  }
+}
 
 Status Application::do_RestoreDefaults() {
   bool failed = true;

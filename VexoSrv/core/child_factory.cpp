@@ -18,6 +18,8 @@ Ref<Codec> ChildFactory::MakeCodec(std::shared_ptr<HardwareContext> context) {
   return MakeRef<Codec>(std::move(context));
 }
 
-Ref<IJack> ChildFactory::MakeJack() { return MakeRef<Jack>(); }
+Ref<IJack> ChildFactory::MakeJack(std::shared_ptr<SensingContext> context) {
+  return MakeRef<Jack>(std::move(context));
+}
 
 }  // namespace vexosrv

@@ -10,6 +10,7 @@ namespace vexosrv {
 
 class Codec;
 class HardwareContext;
+class SensingContext;
 
 // Makes the Application's children, its codecs and its jacks. The Application
 // asks for each child by itself so a child that cannot be made fails only its
@@ -22,7 +23,7 @@ class ChildFactory {
   // By default the child's row of the children table makes it.
   virtual automation::Ref<automation::IDispatch> Make(Child which, const ChildSupplies& supplies);
   virtual automation::Ref<Codec> MakeCodec(std::shared_ptr<HardwareContext> context);
-  virtual automation::Ref<IJack> MakeJack();
+  virtual automation::Ref<IJack> MakeJack(std::shared_ptr<SensingContext> context);
 };
 
 }  // namespace vexosrv

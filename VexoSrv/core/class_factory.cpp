@@ -59,8 +59,8 @@ Ref<IDispatch> Make(const std::shared_ptr<EngineContext>&) {
   return MakeRef<T>();
 }
 
-// Objects of the hardware model work on their owner's registers; the wave
-// output on its sound service.
+// Objects of the hardware model and jacks work on their owner's registers; the
+// wave output on its sound service.
 template <class T>
 Ref<IDispatch> MakeOnHardware(const std::shared_ptr<EngineContext>& context) {
   return MakeRef<T>(context);
@@ -81,7 +81,7 @@ constexpr std::array kCreators{
     CreatorEntry{"Codecs", &Make<Codecs>},
     CreatorEntry{"Codec", &MakeOnHardware<Codec>},
     CreatorEntry{"Jacks", &Make<Jacks>},
-    CreatorEntry{"Jack", &Make<Jack>},
+    CreatorEntry{"Jack", &MakeOnHardware<Jack>},
     CreatorEntry{"Osc", &Make<Osc>},
     CreatorEntry{"WaveOut", &MakeOnHardware<WaveOut>},
     CreatorEntry{"WaveIn", &Make<WaveIn>},

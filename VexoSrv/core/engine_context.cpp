@@ -3,6 +3,7 @@
 #include "VexoSrv/core/application.h"
 #include "VexoSrv/sensing/jack.h"
 #include "automation/status.h"
+#include "settings/value.h"
 
 namespace vexosrv {
 
@@ -67,6 +68,17 @@ void EngineContext::SendAlert(eAlertType type, int32_t subType, int32_t flags) {
 
 void EngineContext::Trace(int32_t levelMask, const char* format, int32_t a1, int32_t a2, int32_t a3) {
   if (app_ != nullptr) app_->traceFilter().Trace(levelMask, format, a1, a2, a3);
+}
+
+bool EngineContext::AutoConfigOn() { return app_ != nullptr && app_->autoConfig(); }
+bool EngineContext::NotifyOn() { return app_ != nullptr && app_->notify(); }
+int32_t EngineContext::PollingPeriod() { return app_ != nullptr ? app_->pollingPeriod() : 0; }
+
+bool EngineContext::ReadSettingText(RegistrySelect rs, std::string_view key, std::string_view name, int32_t maxBytes,
+                                    std::string* text) {
+  BrvRegistry* registry = app_ != nullptr ? app_->brvRegistry() : nullptr;
+  return registry != nullptr && registry->store().GetString(rs, key, name, settings::kTypeText, text, maxBytes) ==
+                                    settings::Store::kSuccess;
 }
 
 void EngineContext::SendJackChange(int16_t codecIndex, int16_t jackIndex, JackSense device) {

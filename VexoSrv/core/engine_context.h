@@ -39,12 +39,16 @@ class EngineContext final : public ControlsContext, public RegisterAccess::Link 
   void Trace(int32_t levelMask, const char* format, int32_t a1, int32_t a2, int32_t a3) override;
   std::shared_ptr<audio::WaveOutBackend> AudioBackend() override;
   // --- SensingContext ---
+  bool AutoConfigOn() override;
+  bool NotifyOn() override;
+  int32_t PollingPeriod() override;
+  bool DockPresent() override;
+  bool ReadSettingText(RegistrySelect rs, std::string_view key, std::string_view name, int32_t maxBytes,
+                       std::string* text) override;
   void SendJackChange(int16_t codecIndex, int16_t jackIndex, JackSense device) override;
   automation::Ref<IOsc> Osc() override;
   automation::Ref<IWaveOut> WaveOut() override;
   automation::Ref<IJSOsc> JSOsc() override;
-  // --- PolicyContext ---
-  bool DockPresent() override;
   // --- ControlsContext ---
   driver::CInterfaceBrivanorDriver* Driver() override;
   // --- RegisterAccess::Link ---

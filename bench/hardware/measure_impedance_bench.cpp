@@ -6,73 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
-#include <span>
-#include <string>
 
-#include "VexoSrv/core/application.h"
-#include "automation/ref.h"
-#include "driver/command_set.h"
-#include "simulator/board.h"
-#include "simulator/installer.h"
+#include "bench/hardware/bench_server.h"
 #include "simulator/plugged_device.h"
-#include "simulator/simulated_device.h"
-#include "tests/settings/settings_sandbox.h"
 
 namespace {
 
 using automation::Ref;
 
-// Counts the requests on their way to the simulated device.
-class CountingDevice final : public driver::DeviceBackend {
- public:
-  explicit CountingDevice(std::shared_ptr<kdrv22a_sim::SimulatedDevice> device) : device_(std::move(device)) {}
-  int Transact(uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out, uint32_t* bytes) override {
-    ++requests;
-    if (code == driver::IOCTL_READ_PAGED_REGISTER) ++reads;
-    if (code == driver::IOCTL_WRITE_PAGED_REGISTER) ++writes;
-    return device_->Transact(code, in, out, bytes);
-  }
-  void Reset() { requests = reads = writes = 0; }
-  int64_t requests = 0, reads = 0, writes = 0;
-
- private:
-  std::shared_ptr<kdrv22a_sim::SimulatedDevice> device_;
-};
-
-// An initialised Application on the default board in a private settings folder.
-struct Server {
-  Server() {
-    const kdrv22a_sim::Board board =
-        kdrv22a_sim::LoadBoardFile(std::string(KDRV22A_BOARDS_DIR) + "/default.json");
-    simulated = std::make_shared<kdrv22a_sim::SimulatedDevice>(board, 1);
-    counter = std::make_shared<CountingDevice>(simulated);
-    kdrv22a_sim::WriteInstallation(board, sandbox.machineDb(), sandbox.driverDb());
-    vexosrv::ApplicationEnvironment env;
-    const std::string driverDb = sandbox.driverDb().string();
-    env.driver = std::make_unique<driver::CInterfaceBrivanorDriver>(counter, driverDb);
-    env.store = std::shared_ptr<settings::Store>(sandbox.MakeStore(false));
-    env.findDriverKey = [driverDb] { return driver::DriverSoftwareKey{true, driverDb}; };
-    app = automation::MakeRef<vexosrv::Application>(std::move(env));
-    ok = app->Init() == automation::S_OK;
-  }
-
-  Ref<vexosrv::IPin> Pin(int fc) {
-    Ref<vexosrv::ICodec> codec;
-    Ref<vexosrv::IPins> pins;
-    Ref<vexosrv::IPin> pin;
-    if (app->codecs()->Item(0, &codec) == automation::S_OK && codec->get_Pins(&pins) == automation::S_OK) {
-      if (automation::Failed(pins->Item(fc, &pin))) pin.reset();
-    }
-    return pin;
-  }
-
-  settings::testing::SettingsSandbox sandbox;
-  std::shared_ptr<kdrv22a_sim::SimulatedDevice> simulated;
-  std::shared_ptr<CountingDevice> counter;
-  Ref<vexosrv::Application> app;
-  bool ok = false;
-};
+using Server = bench_support::BenchServer;
 
 void BM_RegisterRead(benchmark::State& state) {
   Server server;

@@ -96,7 +96,9 @@ TEST_F(ApplicationTest, RestoreDefaultsDropsTheUserTreeAndReloadsTheMachineValue
     EXPECT_EQ(value, c.expected);
   }
   EXPECT_EQ(UserValue("Mode"), -999);
-  EXPECT_EQ(UserValue("PinConfiguration", "JackSense2\\Jack1"), -999) << "everything below is gone too";
+  EXPECT_EQ(UserValue("JackColor", "JackSense2\\Jack1"), -999) << "everything below is gone too";
+  // The reload puts the machine's configuration back on the pin, which records it as the user's.
+  EXPECT_EQ(UserValue("PinConfiguration", "JackSense2\\Jack1"), jsSpkr);
 }
 
 TEST_F(ApplicationTest, SettingsAccessorsReportMissingValuesAndWriteTypes) {

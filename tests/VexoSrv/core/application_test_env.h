@@ -87,6 +87,9 @@ class ApplicationTest : public ::testing::Test {
     std::string board = "default";
     bool driver = true;  // false: a driver that cannot be reached at all
     bool install = true;
+    // false: the installation gives each jack only its identity and wiring, so
+    // the pins and lines start as the codec made them (the hardware model's tests)
+    bool jackSettings = true;
   };
 
   // Builds the board's simulator and installation; call before MakeApp.
@@ -96,7 +99,14 @@ class ApplicationTest : public ::testing::Test {
     simulated_ = std::make_shared<kdrv22a_sim::SimulatedDevice>(board_, 1);
     recorder_ = std::make_shared<RecordingDevice>(simulated_);
     if (options.install) {
-      ASSERT_EQ(kdrv22a_sim::WriteInstallation(board_, sandbox_.machineDb(), sandbox_.driverDb()), "");
+      kdrv22a_sim::Board installed = board_;
+      if (!options.jackSettings) {
+        for (kdrv22a_sim::JackWiring& jack : installed.jacks) {
+          jack.install = nlohmann::ordered_json::object();
+          jack.switchLine = jack.muxState = jack.daisyChain = -1;
+        }
+      }
+      ASSERT_EQ(kdrv22a_sim::WriteInstallation(installed, sandbox_.machineDb(), sandbox_.driverDb()), "");
     }
   }
 

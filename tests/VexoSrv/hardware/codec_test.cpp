@@ -143,7 +143,7 @@ TEST_F(CodecTest, InitRefusesABadIndexAndASecondRun) {
 }
 
 TEST_F(CodecTest, WithoutADriverTheCodecReportsNothingAndLacksTheFields) {
-  UseBoard({.board = "default", .driver = false});
+  UseBoard({.board = "default", .driver = false, .jackSettings = false});
   app_ = InitApp();
   Codec& codec = CodecAt(0);
   AC97CodecID chip = kCodecModel09;
@@ -411,7 +411,7 @@ TEST_F(CodecTest, RegisterIsRawAccessEvenWhileDisconnected) {
 }
 
 TEST_F(CodecTest, SettingsLoadAtInitAndSaveTheHardwareState) {
-  UseBoard({.board = "default"});
+  UseBoard({.board = "default", .jackSettings = false});
   app_ = MakeApp();
   const std::string key = "JackSense2\\Codec1";
   for (const auto& [name, value] : std::vector<std::pair<const char*, int32_t>>{

@@ -183,7 +183,7 @@ TEST_F(GpioTest, VirtualLineRefusesPlainLevelsWithItsTexts) {
 }
 
 TEST_F(GpioTest, VirtualLineReportsAFailedPresenceRequest) {
-  UseBoard({.board = "default", .driver = false});
+  UseBoard({.board = "default", .driver = false, .jackSettings = false});
   app_ = InitApp();
   int32_t value = 7;
   const Status status = Line(0, gpioX).get_PinStateEx(jlRearPanel, jcGreen, &value);

@@ -70,9 +70,11 @@ inline void PrintTo(const RegisterAccessRecord& a, std::ostream* os) {
 
 class HardwareTest : public ApplicationTest {
  protected:
-  // An initialised Application on a shipped board.
+  // An initialised Application on a shipped board. Its jacks hold their identity
+  // only: the model's tests start from pins and lines as the codec made them
+  // (the jacks' own settings are the sensing and settings tests' business).
   automation::Ref<Application> Start(const std::string& board = "default") {
-    UseBoard({.board = board});
+    UseBoard({.board = board, .jackSettings = false});
     return Launch();
   }
 
@@ -94,7 +96,7 @@ class HardwareTest : public ApplicationTest {
   // A shipped board with a change made before the simulator starts.
   automation::Ref<Application> StartOnChanged(const std::string& name,
                                               const std::function<void(kdrv22a_sim::Board&)>& change) {
-    UseBoard({.board = name});
+    UseBoard({.board = name, .jackSettings = false});
     change(board_);
     simulated_ = std::make_shared<kdrv22a_sim::SimulatedDevice>(board_, 1);
     recorder_ = std::make_shared<RecordingDevice>(simulated_);

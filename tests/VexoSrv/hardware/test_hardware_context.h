@@ -17,9 +17,12 @@
 
 namespace vexosrv::testing {
 
-class TestHardwareContext final : public HardwareContext, public RegisterAccess::Link {
+// `Base` is HardwareContext or a context that extends it; a subsystem's test
+// context adds its own members on top (tests/VexoSrv/sensing/test_sensing_context.h).
+template <class Base>
+class TestHardwareContextOf : public Base, public RegisterAccess::Link {
  public:
-  explicit TestHardwareContext(std::shared_ptr<kdrv22a_sim::SimulatedDevice> device)
+  explicit TestHardwareContextOf(std::shared_ptr<kdrv22a_sim::SimulatedDevice> device)
       : driver_(std::move(device), ""), registers_(*this, &driver_) {}
 
   // --- HardwareContext ---
@@ -72,5 +75,7 @@ class TestHardwareContext final : public HardwareContext, public RegisterAccess:
   driver::CInterfaceBrivanorDriver driver_;
   RegisterAccess registers_;
 };
+
+using TestHardwareContext = TestHardwareContextOf<HardwareContext>;
 
 }  // namespace vexosrv::testing

@@ -1,0 +1,49 @@
+// A small owner for jacks without an Application: the hardware test context
+// with the owner's sensing switches, polling period, dock, text settings and
+// the traces it was given.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "VexoSrv/sensing/sensing_context.h"
+#include "tests/VexoSrv/hardware/test_hardware_context.h"
+
+namespace vexosrv::testing {
+
+class TestSensingContext final : public TestHardwareContextOf<SensingContext> {
+ public:
+  using TestHardwareContextOf<SensingContext>::TestHardwareContextOf;
+
+  // --- StreamsContext ---
+  void Trace(int32_t, const char* format, int32_t, int32_t, int32_t) override { traces.emplace_back(format); }
+  // --- SensingContext ---
+  bool AutoConfigOn() override { return autoConfig; }
+  bool NotifyOn() override { return notify; }
+  int32_t PollingPeriod() override { return pollingPeriod; }
+  bool DockPresent() override { return dockPresent; }
+  bool ReadSettingText(RegistrySelect, std::string_view key, std::string_view name, int32_t maxBytes,
+                       std::string* text) override {
+    const auto found = texts.find({std::string(key), std::string(name)});
+    // Like the store: the text with its terminating NUL must fit.
+    if (found == texts.end() || static_cast<int32_t>(found->second.size()) + 1 > maxBytes) return false;
+    *text = found->second;
+    return true;
+  }
+  void SendJackChange(int16_t, int16_t, JackSense) override {}
+  automation::Ref<IOsc> Osc() override { return nullptr; }
+  automation::Ref<IWaveOut> WaveOut() override { return nullptr; }
+  automation::Ref<IJSOsc> JSOsc() override { return nullptr; }
+
+  bool autoConfig = true;
+  bool notify = true;
+  int32_t pollingPeriod = 333;
+  bool dockPresent = false;
+  std::map<std::pair<std::string, std::string>, std::string> texts;
+  std::vector<std::string> traces;
+};
+
+}  // namespace vexosrv::testing
