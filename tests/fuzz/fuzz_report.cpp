@@ -62,6 +62,7 @@ Memory ReadMemory(int pid) {
     words >> key >> value;
     if (key == "VmRSS:") m.rssKiB = value;
     if (key == "VmHWM:") m.peakKiB = value;
+    if (key == "RssAnon:") m.anonKiB = value;
   }
   return m;
 }

@@ -43,6 +43,9 @@ Latency Summarise(std::vector<double> ms, size_t failures);
 struct Memory {
   long rssKiB = 0;
   long peakKiB = 0;
+  // The part of the RSS that is the process's own data (heap, stacks), without the
+  // pages of its program and libraries, which grow as more of their code runs.
+  long anonKiB = 0;
 };
 Memory ReadMemory(int pid);
 

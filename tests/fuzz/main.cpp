@@ -127,6 +127,11 @@ int main(int argc, char** argv) {
     std::cout << ", end " << Mib(finish.rssKiB) << " (" << (finish.rssKiB >= start.rssKiB ? "+" : "")
               << Mib(finish.rssKiB - start.rssKiB) << "), peak " << Mib(finish.peakKiB);
   }
+  std::cout << "\n  of it anonymous (data, not code): start " << Mib(start.anonKiB);
+  if (finish.rssKiB > 0) {
+    std::cout << ", end " << Mib(finish.anonKiB) << " (" << (finish.anonKiB >= start.anonKiB ? "+" : "")
+              << Mib(finish.anonKiB - start.anonKiB) << ")";
+  }
   std::cout << "\n  over the run (KiB):";
   for (long kib : rssKiB) std::cout << " " << kib;
   std::cout << std::endl;
