@@ -33,6 +33,8 @@ class TestSensingContext final : public TestHardwareContextOf<SensingContext> {
     *text = found->second;
     return true;
   }
+  // Jacks play no sound of their own.
+  std::shared_ptr<audio::WaveOutBackend> AudioBackend() override { return nullptr; }
   void SendJackChange(int16_t, int16_t, JackSense) override {}
   automation::Ref<IOsc> Osc() override { return nullptr; }
   automation::Ref<IWaveOut> WaveOut() override { return nullptr; }
