@@ -135,6 +135,9 @@ Reply DbusTransport::Invoke(const std::string& path, std::string_view interfaceN
       QString::fromUtf8(library_.busName.data(), static_cast<qsizetype>(library_.busName.size())),
       QString::fromStdString(path), InterfaceOnBus(interfaceName),
       QString::fromUtf8(member.wireName.data(), static_cast<qsizetype>(member.wireName.size())));
+  // Only the class factory may start a server; an object of a server that has ended
+  // is gone, and a call to it must not start a new one.
+  call.setAutoStartService(path == library_.rootPath);
   QList<QVariant> arguments;
   const std::string expected = "is" + wire::Signature(member.args, true);
   size_t next = 0;
@@ -173,6 +176,8 @@ void DbusTransport::ReleaseObject(const std::string& path) {
       QString::fromUtf8(library_.rootPath.data(), static_cast<qsizetype>(library_.rootPath.size())),
       InterfaceOnBus(ClassFactory::kInterfaceName), QStringLiteral("Release"));
   call.setArguments({QVariant::fromValue(QDBusObjectPath(QString::fromStdString(path)))});
+  // A reference to a server that has ended went with it: releasing it starts nothing.
+  call.setAutoStartService(false);
   // Nobody waits for the answer; later calls on this connection still arrive after it.
   connection_.send(call);
 }
@@ -194,6 +199,7 @@ std::string DbusTransport::InterfaceOf(const std::string& path) {
       QString::fromUtf8(library_.busName.data(), static_cast<qsizetype>(library_.busName.size())),
       QString::fromStdString(path), QStringLiteral("org.freedesktop.DBus.Introspectable"),
       QStringLiteral("Introspect"));
+  call.setAutoStartService(false);  // a new server would not have the object
   const QDBusMessage answer = connection_.call(call, QDBus::Block, callTimeoutMs_);
   if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) return {};
   const QString prefix = InterfaceOnBus("");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "automation/error_info.h"
 #include "tests/integration/client/client_fixture.h"
@@ -114,6 +116,24 @@ TEST_F(ClientTest, AClientThatEndsWithoutUnsubscribingDoesNotStopDelivery) {
   ASSERT_EQ(client->application.Trace("still here"), S_OK);
   ASSERT_TRUE(client->WaitFor(1));
   EXPECT_EQ(client->heard, std::vector<Heard>{Trace("still here")});
+}
+
+TEST_F(ClientTest, LettingGoOfAnEndedEnginesObjectsStartsNoEngine) {
+  auto client = Attach();
+  client->Subscribe();
+  const pid_t engine = sandbox_->OwnerPid();
+  ASSERT_NE(engine, 0);
+  ::kill(engine, SIGKILL);
+  ASSERT_TRUE(integration::BusSandbox::WaitForExit(engine, std::chrono::seconds(5)));
+  for (int i = 0; i < 500 && sandbox_->OwnerPid() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(sandbox_->OwnerPid(), 0);
+  // Unadvise, then a Release for every object: each would be an activation.
+  client.reset();
+  // A new engine with no client would give its name up again after 500 ms: look often.
+  for (int i = 0; i < 150; ++i) {
+    ASSERT_EQ(sandbox_->OwnerPid(), 0) << "an engine was started";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 class DriverWatchTest : public ClientTest {
