@@ -48,6 +48,8 @@ pids=()
 bus_pid=""
 cleanup() {
   for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  # The watcher goes first: one that saw its engine end would start a new one.
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   # The bus started VexoSrv, so it is not our child; it ends (settings saved)
   # before its bus does.
   local engine
@@ -56,7 +58,7 @@ cleanup() {
     wait_until 5 process_gone "$engine" || kill -KILL "$engine" 2>/dev/null || true
   done
   [ -z "$bus_pid" ] || kill -TERM "$bus_pid" 2>/dev/null || true
-  for p in "${pids[@]}" $bus_pid; do wait "$p" 2>/dev/null || true; done
+  [ -z "$bus_pid" ] || wait "$bus_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 trap 'exit 130' INT
