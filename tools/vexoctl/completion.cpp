@@ -15,7 +15,7 @@ using automation::MemberKind;
 using automation::TypeCode;
 using automation::TypeLibrary;
 
-const std::vector<std::string_view> kCommands = {"get", "put", "call", "members", "enum", "create", "watch"};
+const std::vector<std::string_view> kCommands = {"get", "put", "call", "members", "enum", "create", "jacks", "watch"};
 const std::vector<std::string_view> kOptions = {"--json", "--value", "--timeout", "--init", "--count", "--help",
                                                 "--version"};
 

@@ -16,13 +16,17 @@ Commands:
   enum [NAME]                           list the names and values of the
                                         enumeration NAME, or every enumeration
   create PROGID                         create an object of a class
+  jacks                                 list the jacks: location, colour, plug
+                                        state, configuration, sensed device
   watch [--init] [--count N]            print the engine's events as they come,
                                         each line starting with its time
 
 Options:
   --json               print results as JSON: one object for get, put, call,
-                       members and enum, one object per line for watch
-  --value              print the values alone, without names
+                       members and enum, one object per line for watch, an
+                       array of objects for jacks
+  --value              print the values alone, without names (jacks: one line
+                       a jack, values apart by tabs)
   --timeout SECONDS    how long a call waits for the engine's answer (default
                        25 seconds); for watch, how long to watch
   --init               watch: call the Application's Init first; when the

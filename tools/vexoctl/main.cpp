@@ -20,6 +20,7 @@
 #include "tools/vexoctl/completion.h"
 #include "tools/vexoctl/enum_command.h"
 #include "tools/vexoctl/help_text.h"
+#include "tools/vexoctl/jacks_command.h"
 #include "tools/vexoctl/messages.h"
 #include "tools/vexoctl/suggest.h"
 #include "tools/vexoctl/watch_command.h"
@@ -30,7 +31,7 @@ volatile int g_stop = 0;
 
 void OnSignal(int) { g_stop = 1; }
 
-const std::vector<std::string_view> kBusCommands = {"get", "put", "call", "members", "create", "watch"};
+const std::vector<std::string_view> kBusCommands = {"get", "put", "call", "members", "create", "jacks", "watch"};
 
 int Run(const std::vector<std::string>& args) {
   // The completion helper sees the words as typed, options and all.
@@ -69,6 +70,10 @@ int Run(const std::vector<std::string>& args) {
   if (command == "call") return commands.Call(options->words);
   if (command == "members") return commands.Members(options->words);
   if (command == "create") return commands.Create(options->words);
+  if (command == "jacks") {
+    if (!options->words.empty()) return vexoctl::UsageError(std::cerr, "jacks takes no arguments");
+    return vexoctl::JacksCommand(session, output);
+  }
   return vexoctl::WatchCommand(session, output, *options, &g_stop);
 }
 

@@ -105,6 +105,34 @@ class OutputModesTest(EngineTest):
         self.assertEqual(watcher.end(), 0, watcher.err())
 
 
+class JacksTableTest(EngineTest):
+    """`vexoctl jacks` lists the board's jacks with the numbers the simulator uses,
+    and a plug shows at once, in every output mode."""
+
+    def test_the_board_s_jacks_and_a_plug(self):
+        watcher = Watcher(self.sandbox, "--init")
+        r = self.vexoctl("jacks")
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        rows = r.stdout.splitlines()
+        self.assertEqual(rows[0].split(), ["JACK", "NAME", "LOCATION", "COLOR", "PLUGGED", "CONFIGURATION", "DEVICE"])
+        self.assertEqual(len(rows), 7, r.stdout)
+        self.assertRegex(rows[5], r"^4 +Headphones +Front Panel +jcGreen +no +jsHeadphone ")
+
+        self.assertEqual(self.sandbox.sim_ctl("plug", "front-green", "headphone").returncode, 0)
+        r = self.vexoctl("--json", "jacks")
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        jacks = json.loads(r.stdout)
+        self.assertEqual([jack["index"] for jack in jacks], list(range(6)))
+        self.assertEqual({k: jacks[4][k] for k in ("Name", "LocationString", "Color", "InUse", "Configuration")},
+                         {"Name": "Headphones", "LocationString": "Front Panel", "Color": "jcGreen",
+                          "InUse": True, "Configuration": "jsHeadphone"})
+
+        r = self.vexoctl("--value", "jacks")
+        self.assertEqual(r.stdout.splitlines()[4].split("\t")[:5], ["4", "Headphones", "Front Panel", "jcGreen", "yes"])
+        self.assertEqual(self.vexoctl("jacks", "4").returncode, 2)
+        self.assertEqual(watcher.end(), 0, watcher.err())
+
+
 class WatchTest(EngineTest):
     def test_event_lines_start_with_their_time(self):
         watcher = Watcher(self.sandbox, "--init")
