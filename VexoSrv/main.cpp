@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "VexoSrv/VexoSrv_library.h"
+#include "VexoSrv/server/allocator_settings.h"
 #include "VexoSrv/server/command_line.h"
 #include "VexoSrv/server/engine_log_choice.h"
 #include "VexoSrv/server/registration.h"
@@ -67,6 +68,7 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
+  vexosrv::FixAllocatorThresholds();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const vexosrv::ServerCommandLine line = vexosrv::ParseServerCommandLine(args);
   if (line.choice == vexosrv::ServerSwitch::Help) {

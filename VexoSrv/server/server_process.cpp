@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "VexoSrv/VexoSrv_interfaces.h"
 #include "VexoSrv/core/application.h"
 #include "VexoSrv/core/class_factory.h"
+#include "VexoSrv/server/allocator_settings.h"
 #include "VexoSrv/server/qt_polling_timer.h"
 #include "VexoSrv/server/shutdown_monitor.h"
 #include "VexoSrv/server/termination_signals.h"
@@ -126,6 +128,10 @@ int RunServer(const ServerOptions& options) {
       "serving " + busName.toStdString() + " on the session bus (pid " + std::to_string(::getpid()) + ")");
 
   monitor.Start();
+  // Memory freed after a burst of large calls goes back to the system soon after.
+  QTimer trim;
+  QObject::connect(&trim, &QTimer::timeout, &ReturnFreeHeapMemory);
+  trim.start(1000);
   // Started by a call that creates nothing (attach to a running server, say), the
   // process would otherwise never see its count drop and never end.
   if (automation::Module::LockCount() == 0) monitor.Signal();

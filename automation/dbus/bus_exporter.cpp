@@ -10,6 +10,7 @@
 #include "automation/error_info.h"
 #include "automation/member_guard.h"
 #include "automation/wire/wire_types.h"
+#include "settings/text_escape.h"
 
 namespace automation::dbus {
 
@@ -146,7 +147,9 @@ QDBusMessage BusExporter::ClassFactoryCall(const QDBusMessage& call) {
     if (const ClassInfo* cls = library_.types->FindClass(progid)) {
       status = create ? library_.createInstance(*cls, &object) : library_.activeObject(*cls, &object);
     } else {
-      SetErrorInfo("Class not registered: " + progid);
+      // The identifier is the caller's text, of any length and bytes: the answer quotes
+      // only its start.
+      SetErrorInfo("Class not registered: " + settings::QuoteExcerpt(progid));
     }
     const QString description = QString::fromStdString(TakeErrorInfo());
     const QDBusObjectPath path = Failed(status) ? QDBusObjectPath("/") : HandOut(object.get(), client);

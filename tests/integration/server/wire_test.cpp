@@ -96,6 +96,12 @@ TEST_F(WireTest, FactoryStatuses) {
   const MemberReply unknown = client_->Call(kRoot, "ClassFactory", "CreateInstance", {QString("VexoSrv.Nothing")});
   EXPECT_EQ(unknown.status, kClassNotRegistered);
   EXPECT_EQ(PathOf(unknown), "/");
+  EXPECT_EQ(unknown.description, "Class not registered: \"VexoSrv.Nothing\"");
+  // A caller's identifier of any size comes back as a short quoted excerpt.
+  const MemberReply huge =
+      client_->Call(kRoot, "ClassFactory", "CreateInstance", {QString(1 << 20, QLatin1Char('x')) + "\n"});
+  EXPECT_EQ(huge.status, kClassNotRegistered);
+  EXPECT_EQ(huge.description, "Class not registered: \"" + QString(40, QLatin1Char('x')) + "\"\u2026");
   const MemberReply jack = client_->Call(kRoot, "ClassFactory", "CreateInstance", {QString("VexoSrv.Jack")});
   EXPECT_EQ(jack.status, 0);
   EXPECT_TRUE(PathOf(jack).startsWith(kRoot + "/obj/"));
