@@ -3,6 +3,8 @@
 #include "VexoSrv/core/application.h"
 #include "VexoSrv/sensing/jack.h"
 #include "automation/status.h"
+#include "driver/command_set.h"
+#include "driver/interface_brivanor_driver.h"
 #include "settings/value.h"
 
 namespace vexosrv {
@@ -101,7 +103,25 @@ Ref<IJSOsc> EngineContext::JSOsc() {
 
 bool EngineContext::DockPresent() {
   int32_t present = 0;
-  return app_ != nullptr && automation::Succeeded(app_->get_DockPresent(&present)) && present != 0;
+  return ReadDockPresent(&present) && present != 0;
+}
+
+bool EngineContext::ReadDockPresent(int32_t* present) {
+  *present = 0;
+  return app_ != nullptr && automation::Succeeded(app_->get_DockPresent(present));
+}
+
+DockType EngineContext::DockKind() {
+  DockType type = dockNone;
+  if (app_ != nullptr) (void)app_->get_DockType(&type);
+  return type;
+}
+
+int EngineContext::SendSenseTone(bool on, uint32_t frequencyHz) {
+  driver::CInterfaceBrivanorDriver* channel = Driver();
+  if (channel == nullptr) return automation::E_UNEXPECTED;
+  const driver::PluginControlBytes block = driver::BuildTestToneBlock(on, frequencyHz);
+  return channel->SendRequestGuarded(driver::IOCTL_PLUGIN_SET_CTRLS, block, {});
 }
 
 driver::CInterfaceBrivanorDriver* EngineContext::Driver() {

@@ -43,6 +43,9 @@ class EngineContext final : public ControlsContext, public RegisterAccess::Link 
   bool NotifyOn() override;
   int32_t PollingPeriod() override;
   bool DockPresent() override;
+  bool ReadDockPresent(int32_t* present) override;
+  DockType DockKind() override;
+  int SendSenseTone(bool on, uint32_t frequencyHz) override;
   bool ReadSettingText(RegistrySelect rs, std::string_view key, std::string_view name, int32_t maxBytes,
                        std::string* text) override;
   void SendJackChange(int16_t codecIndex, int16_t jackIndex, JackSense device) override;

@@ -21,6 +21,13 @@ class SensingContext : public StreamsContext {
   virtual int32_t PollingPeriod() = 0;
   // Whether the dock is attached, from the BIOS status word.
   virtual bool DockPresent() = 0;
+  // The same, telling a failed read (false) apart from an absent dock.
+  virtual bool ReadDockPresent(int32_t* present) = 0;
+  // The owner's DockType: whether the BIOS reports a dock at all.
+  virtual DockType DockKind() = 0;
+  // The driver's test-tone request (a plug-in control block for the tone
+  // generator): 0, or the driver channel's error number.
+  virtual int SendSenseTone(bool on, uint32_t frequencyHz) = 0;
   // A stored text of at most `maxBytes` bytes (a longer one counts as absent);
   // false when there is none.
   virtual bool ReadSettingText(RegistrySelect rs, std::string_view key, std::string_view name, int32_t maxBytes,

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,15 @@ class TestSensingContext final : public TestHardwareContextOf<SensingContext> {
   bool NotifyOn() override { return notify; }
   int32_t PollingPeriod() override { return pollingPeriod; }
   bool DockPresent() override { return dockPresent; }
+  bool ReadDockPresent(int32_t* present) override {
+    *present = dockPresent ? 1 : 0;
+    return dockReadable;
+  }
+  DockType DockKind() override { return dockType; }
+  int SendSenseTone(bool on, uint32_t frequencyHz) override {
+    senseTones.emplace_back(on, frequencyHz);
+    return senseToneError;
+  }
   bool ReadSettingText(RegistrySelect, std::string_view key, std::string_view name, int32_t maxBytes,
                        std::string* text) override {
     const auto found = texts.find({std::string(key), std::string(name)});
@@ -35,7 +45,9 @@ class TestSensingContext final : public TestHardwareContextOf<SensingContext> {
   }
   // Jacks play no sound of their own.
   std::shared_ptr<audio::WaveOutBackend> AudioBackend() override { return nullptr; }
-  void SendJackChange(int16_t, int16_t, JackSense) override {}
+  void SendJackChange(int16_t codecIndex, int16_t jackIndex, JackSense device) override {
+    jackChanges.emplace_back(codecIndex, jackIndex, device);
+  }
   automation::Ref<IOsc> Osc() override { return nullptr; }
   automation::Ref<IWaveOut> WaveOut() override { return nullptr; }
   automation::Ref<IJSOsc> JSOsc() override { return nullptr; }
@@ -44,6 +56,11 @@ class TestSensingContext final : public TestHardwareContextOf<SensingContext> {
   bool notify = true;
   int32_t pollingPeriod = 333;
   bool dockPresent = false;
+  bool dockReadable = true;
+  DockType dockType = dockNone;
+  int senseToneError = 0;
+  std::vector<std::pair<bool, uint32_t>> senseTones;
+  std::vector<std::tuple<int16_t, int16_t, JackSense>> jackChanges;
   std::map<std::pair<std::string, std::string>, std::string> texts;
   std::vector<std::string> traces;
 };
