@@ -194,19 +194,12 @@ TEST_F(JackTest, AnEmptiedJackWithAutoConfigurationForNothingIsConfiguredEmpty) 
   EXPECT_EQ(config, jsNone);
   ASSERT_EQ(PinOf(kFrontGreenPin)->get_Configuration(&config), S_OK);
   EXPECT_EQ(config, jsNone);
-  EXPECT_EQ(context_->traces, (std::vector<std::string>{"Configuring new empty jack",
-                                                        "Jack %d: notification failed (0x%08x)"}))
-      << "notification is not there yet and says so";
+  EXPECT_EQ(context_->traces, (std::vector<std::string>{"Configuring new empty jack"}));
+  EXPECT_TRUE(context_->jackChanges.empty()) << "the jack's notification does not cover an empty socket";
 }
 
-TEST_F(JackTest, TheSensingMembersAnswerNotImplemented) {
+TEST_F(JackTest, CalibrateAnswersNotImplemented) {
   Ref<Jack> jack = AddJack(0, kFrontGreenPin);
-  JackSense dev = jsUnknown;
-  EXPECT_EQ(jack->ConfigureForJackSense(1), E_NOTIMPL);
-  EXPECT_EQ(jack->TakeImpedanceMeasurement(), E_NOTIMPL);
-  EXPECT_EQ(jack->AnalyzeSense(&dev), E_NOTIMPL);
-  EXPECT_EQ(jack->PerformAutoconfiguration(), E_NOTIMPL);
-  EXPECT_EQ(jack->PerformNotification(), E_NOTIMPL);
   EXPECT_EQ(jack->Calibrate(jsMic), E_NOTIMPL);
 }
 
