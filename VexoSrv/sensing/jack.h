@@ -28,7 +28,8 @@ namespace vexosrv {
 // The members live in files by concern: jack.cpp (identity and lookups),
 // jack_switch.cpp, jack_configuration.cpp, jack_sense_data.cpp,
 // jack_measurement.cpp (set-up, readings and analysis; the classification
-// itself is jack_sense_analysis.cpp), jack_autoconfiguration.cpp,
+// itself is jack_sense_analysis.cpp), jack_autoconfiguration.cpp (the choice
+// of configuration is a plain function there too),
 // jack_notification.cpp, jack_mic_bias.cpp, jack_location.cpp,
 // jack_board_options.cpp, jack_timer.cpp and jack_settings.cpp.
 class Jack final : public automation::Object<IJackDefaults> {
@@ -187,9 +188,6 @@ class Jack final : public automation::Object<IJackDefaults> {
   automation::Status StartSenseSetup();
   automation::Status EndSenseSetup();
   void RestoreHeadphoneDrive();
-  // The output a sensed speaker makes of this socket, jsUnknown when it takes
-  // no speaker (jack_autoconfiguration.cpp).
-  JackSense SpeakerKindToConfigure() const;
   // The tick's step for an emptied socket (jack_timer.cpp).
   void OnEmptied();
   // Settings steps (jack_settings.cpp).
