@@ -20,7 +20,7 @@
 #include "automation/error_info.h"
 #include "simulator/board.h"
 #include "simulator/simulated_device.h"
-#include "tests/VexoSrv/sensing/test_sensing_context.h"
+#include "tests/VexoSrv/sensing/sense_run_fixture.h"
 #include "tests/support/status_assertions.h"
 
 namespace vexosrv::testing {
@@ -29,102 +29,6 @@ namespace {
 using automation::MakeRef;
 using automation::Ref;
 using kdrv22a_sim::DeviceKind;
-
-using Trigger = std::tuple<ePolicyTriggers, int32_t, int32_t>;
-using Tone = std::pair<bool, uint32_t>;
-
-constexpr int32_t kPeriod = 500;
-// Default board: simulator jack 5 is front-pink on pin 6 with its switch on gpio1.
-constexpr int kFrontPink = 5;
-constexpr int kFrontPinkPin = 6;
-
-class JackSenseMgrTest : public ::testing::Test {
- protected:
-  void Load(const std::string& board, int codecs) {
-    const kdrv22a_sim::Board b = kdrv22a_sim::LoadBoardFile(std::string(KDRV22A_BOARDS_DIR) + "/" + board + ".json");
-    device_ = std::make_shared<kdrv22a_sim::SimulatedDevice>(b, 1);
-    context_ = std::make_shared<TestSensingContext>(device_);
-    context_->pollingPeriod = kPeriod;
-    for (int i = 0; i < codecs; ++i) {
-      Ref<Codec> codec = MakeRef<Codec>(context_);
-      context_->codecs.push_back(codec);
-      (void)codec->Init(static_cast<int16_t>(i));  // an absent dock codec still takes its place
-    }
-    jsOsc_ = MakeRef<JSOsc>(context_);
-    context_->jsOsc = jsOsc_;
-    manager_ = MakeRef<JackSenseMgr>(context_);
-  }
-  void SetUp() override { Load("default", 1); }
-  // The codecs, jacks and oscillator hold the context, and the context them.
-  void TearDown() override {
-    context_->jacks->clear();
-    context_->codecs.clear();
-    context_->jsOsc = nullptr;
-  }
-
-  // One polling tick; returns the manager's state after it.
-  eJSMState Tick() {
-    EXPECT_SUCCEEDED(jsOsc_->TimerCallback(kPeriod));
-    EXPECT_SUCCEEDED(manager_->TimerCallback(kPeriod));
-    return State();
-  }
-  eJSMState State() {
-    eJSMState state = jsmIdle;
-    EXPECT_SUCCEEDED(manager_->get_State(&state));
-    int16_t sensed = -1;
-    EXPECT_SUCCEEDED(manager_->get_NumJacksBeingSensed(&sensed));
-    EXPECT_EQ(sensed, 0);
-    return state;
-  }
-
-  Ref<Jack> AddJack(int16_t number, int pin, int16_t codec = 0) {
-    Ref<Jack> jack = MakeRef<Jack>(context_);
-    EXPECT_SUCCEEDED(jack->Init(number, static_cast<AC97FunctionCode>(pin), codec));
-    context_->jacks->push_back(jack);
-    return jack;
-  }
-  Ref<IGPIO> Line(GpioNames name, int codec = 0) {
-    Ref<IGPIOs> lines;
-    EXPECT_SUCCEEDED(context_->codecs[static_cast<size_t>(codec)]->get_GPIOs(&lines));
-    Ref<IGPIO> line;
-    EXPECT_SUCCEEDED(lines->Item(name, &line));
-    return line;
-  }
-  // The front-pink jack, wanting to hear of and configure for any device: it
-  // needs sense while something is plugged in and not yet sensed.
-  Ref<Jack> AddSensedJack() {
-    Ref<Jack> jack = AddJack(5, kFrontPinkPin);
-    EXPECT_SUCCEEDED(jack->put_JackSwitchGpioIndex(gpio1));
-    Ref<IGPIO> line = Line(gpio1);
-    EXPECT_SUCCEEDED(line->put_Input(1));
-    EXPECT_SUCCEEDED(line->put_Sticky(0));
-    EXPECT_SUCCEEDED(line->put_Inverted(1));
-    EXPECT_SUCCEEDED(jack->put_Notify(jsbmAll));
-    EXPECT_SUCCEEDED(jack->put_AutoConfigure(jsbmAll));
-    return jack;
-  }
-  // A jack without a switch line (always in use) and without wishes (never
-  // sensed), configured as `device`.
-  Ref<Jack> AddOutput(int16_t number, int pin, JackSense device) {
-    Ref<Jack> jack = AddJack(number, pin);
-    EXPECT_SUCCEEDED(jack->put_Configuration(device));
-    return jack;
-  }
-  void Plug(int simJack, DeviceKind kind) { ASSERT_TRUE(device_->Plug(simJack, {kind, 0})); }
-
-  static bool MutedForSense(Jack& jack) {
-    Ref<IPin> pin;
-    EXPECT_SUCCEEDED(jack.get_Pin(&pin));
-    eMuteFlags flags = muteNone;
-    EXPECT_SUCCEEDED(pin->get_MuteFlags(&flags));
-    return (flags & muteJackSense) != 0;
-  }
-
-  std::shared_ptr<kdrv22a_sim::SimulatedDevice> device_;
-  std::shared_ptr<TestSensingContext> context_;
-  Ref<JSOsc> jsOsc_;
-  Ref<JackSenseMgr> manager_;
-};
 
 TEST_F(JackSenseMgrTest, WithNothingToSenseTheManagerStaysIdleQuietAndToneless) {
   Ref<Jack> speakers = AddOutput(0, 0, jsSpkr);
