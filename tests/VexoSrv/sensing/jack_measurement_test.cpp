@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VexoSrv/sensing/jack.h"
+#include "VexoSrv/sensing/js_osc.h"
 #include "automation/status.h"
 #include "tests/VexoSrv/sensing/jack_test_fixture.h"
 
@@ -140,6 +141,33 @@ TEST_F(JackMeasurementTest, TheSetUpIsUndoneExactlyAndTheAmplifierIsOnForAttempt
   ASSERT_EQ(pin->put_OutputMuxState(pinOutputDacC), S_OK);
   ASSERT_EQ(jack->ConfigureForJackSense(0), S_OK);
   EXPECT_EQ(Mux(kFrontGreenPin), pinOutputDacC);
+}
+
+TEST_F(JackMeasurementTest, TheToneIsRoutedFromWhereTheOscillatorPlaysIt) {
+  struct Case {
+    std::string name;
+    bool oscillator;
+    eJSOscSource source;
+    pinOutputMuxState route;
+  };
+  const std::vector<Case> cases = {
+      {"no oscillator to ask: the beep", false, jsoscDigPCBeep, pinOutputMixer},
+      {"the beep, through the analog mixer", true, jsoscDigPCBeep, pinOutputMixer},
+      {"the wave output, through DAC A", true, jsoscSkpi, pinOutputDacA},
+  };
+  Ref<Jack> jack = AddJack(2, kRearPinkPin);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.oscillator) {
+      Ref<JSOsc> osc = automation::MakeRef<JSOsc>(context_);
+      ASSERT_EQ(osc->put_JSOscSource(c.source), S_OK);
+      context_->jsOsc = osc;
+    }
+    ASSERT_EQ(jack->ConfigureForJackSense(1), S_OK);
+    EXPECT_EQ(Mux(kRearPinkPin), c.route);
+    ASSERT_EQ(jack->ConfigureForJackSense(0), S_OK);
+    context_->jsOsc = nullptr;  // it holds the context
+  }
 }
 
 TEST_F(JackMeasurementTest, APinWithoutDriveNeverTouchesTheAmplifier) {
