@@ -1,6 +1,9 @@
 // The polling tick's driver watch, docking, and register access through the driver.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "VexoSrv/core/event_log.h"
 #include "VexoSrv/hardware/codec_registers.h"
 #include "automation/status.h"
@@ -12,6 +15,16 @@ namespace vexosrv::testing {
 namespace {
 
 using automation::S_OK;
+
+// The driver's events among what the subscriber received; the jacks' own
+// events (an empty socket noticed at a tick) are not these tests' concern.
+std::vector<std::string> DriverEvents(const std::vector<std::string>& events) {
+  std::vector<std::string> driver;
+  for (const std::string& e : events) {
+    if (e.starts_with("Terminated")) driver.push_back(e);
+  }
+  return driver;
+}
 
 TEST_F(ApplicationTest, OneTerminatedPerDriverLossAndPerReturn) {
   UseBoard({});
@@ -34,7 +47,7 @@ TEST_F(ApplicationTest, OneTerminatedPerDriverLossAndPerReturn) {
     if (std::string(s.action) == "stop") simulated_->Stop();
     if (std::string(s.action) == "resume") simulated_->Resume();
     for (int i = 0; i < s.ticks; ++i) app->Tick();
-    EXPECT_EQ(sink_->events, s.events) << s.action;
+    EXPECT_EQ(DriverEvents(sink_->events), s.events) << s.action;
     EXPECT_EQ(app->driverPresent(), s.present) << s.action;
   }
 }
@@ -54,7 +67,7 @@ TEST_F(ApplicationTest, TickIsIdleBeforeInitAndWhilePollingIsOff) {
   EXPECT_TRUE(sink_->events.empty());
   EXPECT_SUCCEEDED(app->put_PollingPeriod(100));
   app->Tick();
-  EXPECT_EQ(sink_->events, std::vector<std::string>{"Terminated 1"});
+  EXPECT_EQ(DriverEvents(sink_->events), std::vector<std::string>{"Terminated 1"});
 }
 
 TEST_F(ApplicationTest, DriverPresentAsksNowAndSendsNoEvent) {
