@@ -14,6 +14,17 @@
 namespace vexosrv::testing {
 namespace {
 
+// The driver's events among everything the clients were sent: the jacks'
+// changes that a tick also reports (empty sockets found, sockets that read
+// empty while the driver is gone) are another matter.
+std::vector<std::string> DriverEvents(const std::vector<std::string>& events) {
+  std::vector<std::string> out;
+  for (const auto& e : events) {
+    if (e.rfind("Terminated", 0) == 0) out.push_back(e);
+  }
+  return out;
+}
+
 using automation::S_OK;
 
 // The driver's events among what the subscriber received; the jacks' own
