@@ -1,9 +1,6 @@
 // The polling tick's driver watch, docking, and register access through the driver.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "VexoSrv/core/event_log.h"
 #include "VexoSrv/hardware/codec_registers.h"
 #include "automation/status.h"
@@ -26,16 +23,6 @@ std::vector<std::string> DriverEvents(const std::vector<std::string>& events) {
 }
 
 using automation::S_OK;
-
-// The driver's events among what the subscriber received; the jacks' own
-// events (an empty socket noticed at a tick) are not these tests' concern.
-std::vector<std::string> DriverEvents(const std::vector<std::string>& events) {
-  std::vector<std::string> driver;
-  for (const std::string& e : events) {
-    if (e.starts_with("Terminated")) driver.push_back(e);
-  }
-  return driver;
-}
 
 TEST_F(ApplicationTest, OneTerminatedPerDriverLossAndPerReturn) {
   UseBoard({});
