@@ -220,30 +220,45 @@ TEST_F(SenseRunTest, UndockingDuringARunOfADockJackEndsTheRunWithoutAFinding) {
 }
 
 TEST_F(SenseRunTest, TheDriverGoingAwayMidRunNeitherCrashesNorHangsAndAReturnedDriverIsSensedAgain) {
-  Ref<Jack> speakers = AddOutput(0, 0, jsSpkr);
-  Ref<Jack> mic = AddRearPinkJack();
-  SettleEmpty();
-  Plug(kRearPink, DeviceKind::kMicrophone);
-  ASSERT_EQ(Tick(), jsmStarting);
-  ASSERT_EQ(Tick(), jsmRunning);
-  ASSERT_EQ(Tick(), jsmRunning);
+  struct Case {
+    const char* name;
+    bool presenceSwitch;  // the BIOS presence word, else a GPIO line
+    int simJack;
+    int16_t jackIndex;
+  };
+  const Case cases[] = {{"switch on the presence word", true, kRearPink, 2},
+                        {"switch on a GPIO line", false, kFrontGreen, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Ref<Jack> speakers = AddOutput(0, 0, jsSpkr);
+    Ref<Jack> mic = c.presenceSwitch ? AddRearPinkJack() : AddSensedJack(4, kFrontGreenPin, gpio0);
+    SettleEmpty();
+    Plug(c.simJack, DeviceKind::kMicrophone);
+    ASSERT_EQ(Tick(), jsmStarting);
+    ASSERT_EQ(Tick(), jsmRunning);
+    ASSERT_EQ(Tick(), jsmRunning);
 
-  device_->Stop();
-  std::vector<eJSMState> gone;
-  for (int tick = 0; tick < 80; ++tick) gone.push_back(Tick());  // every tick returns
-  // Without a driver every read answers 0: the plug switch reads empty, so the
-  // run ends and the speakers' release is written into the void.
-  EXPECT_EQ(gone.back(), jsmIdle);
-  EXPECT_NE(Sensed(*mic), jsMic);
-  EXPECT_FALSE(InProgress(*mic));
+    device_->Stop();
+    std::vector<eJSMState> gone;
+    for (int tick = 0; tick < 80; ++tick) gone.push_back(Tick());  // every tick returns
+    // Without a driver the plug switch cannot be read and the socket counts as
+    // empty: the run ends, and clients hear that the jack is empty.
+    EXPECT_EQ(gone.front(), jsmStopping);
+    EXPECT_EQ(gone.back(), jsmIdle);
+    EXPECT_EQ(Sensed(*mic), jsNone);
+    EXPECT_FALSE(InProgress(*mic));
+    EXPECT_EQ(context_->jackChanges, (std::vector<Change>{{0, c.jackIndex, jsNone}}));
+    EXPECT_FALSE(MutedForSense(*speakers));
 
-  device_->Resume();
-  context_->jackChanges.clear();
-  const std::vector<eJSMState> back = RunToIdle();
-  EXPECT_EQ(back.back(), jsmIdle);
-  EXPECT_EQ(Sensed(*mic), jsMic) << "the plug is found again once the driver answers";
-  EXPECT_TRUE(Contains(context_->jackChanges, {0, 2, jsMic}));
-  EXPECT_FALSE(MutedForSense(*speakers));
+    device_->Resume();
+    context_->jackChanges.clear();
+    EXPECT_EQ(RunToIdle().back(), jsmIdle);
+    EXPECT_EQ(Sensed(*mic), jsMic) << "the plug is found again once the driver answers";
+    EXPECT_TRUE(Contains(context_->jackChanges, {0, c.jackIndex, jsMic}));
+    EXPECT_FALSE(MutedForSense(*speakers));
+  }
 }
 
 }  // namespace
