@@ -13,6 +13,16 @@ namespace {
 
 using automation::S_OK;
 
+// The driver watch's events among those of the tick: the jacks' ticks also
+// report the sockets they find (and, without a driver, cannot read).
+std::vector<std::string> Terminations(const std::vector<std::string>& events) {
+  std::vector<std::string> kept;
+  for (const std::string& e : events) {
+    if (e.rfind("Terminated", 0) == 0) kept.push_back(e);
+  }
+  return kept;
+}
+
 TEST_F(ApplicationTest, OneTerminatedPerDriverLossAndPerReturn) {
   UseBoard({});
   auto app = InitApp();
@@ -34,7 +44,7 @@ TEST_F(ApplicationTest, OneTerminatedPerDriverLossAndPerReturn) {
     if (std::string(s.action) == "stop") simulated_->Stop();
     if (std::string(s.action) == "resume") simulated_->Resume();
     for (int i = 0; i < s.ticks; ++i) app->Tick();
-    EXPECT_EQ(sink_->events, s.events) << s.action;
+    EXPECT_EQ(Terminations(sink_->events), s.events) << s.action;
     EXPECT_EQ(app->driverPresent(), s.present) << s.action;
   }
 }
@@ -54,7 +64,7 @@ TEST_F(ApplicationTest, TickIsIdleBeforeInitAndWhilePollingIsOff) {
   EXPECT_TRUE(sink_->events.empty());
   EXPECT_SUCCEEDED(app->put_PollingPeriod(100));
   app->Tick();
-  EXPECT_EQ(sink_->events, std::vector<std::string>{"Terminated 1"});
+  EXPECT_EQ(Terminations(sink_->events), std::vector<std::string>{"Terminated 1"});
 }
 
 TEST_F(ApplicationTest, DriverPresentAsksNowAndSendsNoEvent) {
