@@ -26,7 +26,8 @@ const char* TransitionText(eJSMState from, eJSMState to) {
     case jsmRunning:
       return "Jack sense: starting -> running, %d jack(s) to sense";
     case jsmStopping:
-      return from == jsmStarting ? "Jack sense: starting -> stopping; tone off" : "Jack sense: running -> stopping; tone off";
+      return from == jsmStarting ? "Jack sense: starting -> stopping; tone off"
+                                 : "Jack sense: running -> stopping; tone off";
     case jsmIdle:
       return "Jack sense: stopping -> idle; speakers released";
   }

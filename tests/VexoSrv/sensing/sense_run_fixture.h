@@ -26,8 +26,11 @@ using Trigger = std::tuple<ePolicyTriggers, int32_t, int32_t>;
 using Tone = std::pair<bool, uint32_t>;
 
 constexpr int32_t kPeriod = 500;
-// Default board: simulator jack 4 is front-green on pin 1 with its switch on
-// gpio0, jack 5 front-pink on pin 6 with its switch on gpio1.
+// Default board: simulator jack 2 is rear-pink on pin 5, jack 4 front-green on
+// pin 1 with its switch on gpio0, jack 5 front-pink on pin 6 (which cannot
+// measure) with its switch on gpio1.
+constexpr int kRearPink = 2;
+constexpr int kRearPinkPin = 5;
 constexpr int kFrontGreen = 4;
 constexpr int kFrontGreenPin = 1;
 constexpr int kFrontPink = 5;
@@ -35,9 +38,13 @@ constexpr int kFrontPinkPin = 6;
 
 class JackSenseMgrTest : public ::testing::Test {
  protected:
-  void Load(const std::string& board, int codecs) {
+  // `docked`: a dock on the board is attached before the codecs are made.
+  void Load(const std::string& board, int codecs, bool docked = false) {
     const kdrv22a_sim::Board b = kdrv22a_sim::LoadBoardFile(std::string(KDRV22A_BOARDS_DIR) + "/" + board + ".json");
     device_ = std::make_shared<kdrv22a_sim::SimulatedDevice>(b, 1);
+    if (docked) {
+      ASSERT_TRUE(device_->SetDocked(true));
+    }
     context_ = std::make_shared<TestSensingContext>(device_);
     context_->pollingPeriod = kPeriod;
     for (int i = 0; i < codecs; ++i) {
@@ -96,9 +103,22 @@ class JackSenseMgrTest : public ::testing::Test {
     EXPECT_SUCCEEDED(gpio->put_Input(1));
     EXPECT_SUCCEEDED(gpio->put_Sticky(0));
     EXPECT_SUCCEEDED(gpio->put_Inverted(1));
-    EXPECT_SUCCEEDED(jack->put_Notify(jsbmAll));
-    EXPECT_SUCCEEDED(jack->put_AutoConfigure(jsbmAll));
+    WantEverything(*jack);
     return jack;
+  }
+  // The rear-pink jack (pin 5, which measures but has no headphone drive), its
+  // plug switch a bit of the BIOS presence word.
+  automation::Ref<Jack> AddRearPinkJack() {
+    automation::Ref<Jack> jack = AddJack(2, kRearPinkPin);
+    EXPECT_SUCCEEDED(jack->put_Location(jlRearPanel));
+    EXPECT_SUCCEEDED(jack->put_Color(jcPink));
+    EXPECT_SUCCEEDED(jack->put_JackSwitchGpioIndex(gpioX));
+    WantEverything(*jack);
+    return jack;
+  }
+  static void WantEverything(Jack& jack) {
+    EXPECT_SUCCEEDED(jack.put_Notify(jsbmAll));
+    EXPECT_SUCCEEDED(jack.put_AutoConfigure(jsbmAll));
   }
   // A jack without a switch line (always in use) and without wishes (never
   // sensed), configured as `device`.
