@@ -108,7 +108,9 @@ bool EngineContext::DockPresent() {
 
 bool EngineContext::ReadDockPresent(int32_t* present) {
   *present = 0;
-  return app_ != nullptr && automation::Succeeded(app_->get_DockPresent(present));
+  // A failed read answers with the driver channel's error number, which is
+  // positive: only S_OK is a reading.
+  return app_ != nullptr && app_->get_DockPresent(present) == automation::S_OK;
 }
 
 DockType EngineContext::DockKind() {

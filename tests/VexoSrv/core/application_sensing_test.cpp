@@ -93,5 +93,27 @@ TEST_F(ApplicationSensingTest, ADriverGoneMidRunIsReportedOnceAndAPlugStillInIsS
   EXPECT_EQ(Count(kMicFound), 1U);
 }
 
+TEST_F(ApplicationTest, ADriverGoneAwayDoesNotUndockTheDock) {
+  UseBoard({"docking"});
+  simulated_->SetDocked(true);
+  Ref<Application> app = InitApp();
+  ASSERT_SUCCEEDED(app->put_DockSupport(dockBios));
+  EXPECT_SUCCEEDED(app->put_PollingPeriod(500));
+  app->Tick();
+  auto dockState = [&] {
+    Disconnects state = discNormal;
+    EXPECT_SUCCEEDED(app->codecs()->at(1)->get_Disconnected(&state));
+    return state;
+  };
+  ASSERT_EQ(dockState(), discNormal);
+
+  simulated_->Stop();
+  for (int tick = 0; tick < 3; ++tick) app->Tick();
+  EXPECT_EQ(dockState(), discNormal) << "an unreadable BIOS word is not a dock taken away";
+  simulated_->Resume();
+  app->Tick();
+  EXPECT_EQ(dockState(), discNormal);
+}
+
 }  // namespace
 }  // namespace vexosrv::testing
