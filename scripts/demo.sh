@@ -71,7 +71,10 @@ ctl jacks
 if [ -x "$bin/VexoSrv" ] && [ -x "$bin/vexoctl" ]; then
   # A child, not an exec: this script's cleanup must still end the simulator.
   # `wait` returns at once when a signal comes, so Ctrl-C is not held up.
-  "$root/scripts/demo-engine.sh" &
+  # A background job's input is /dev/null unless given one: the prompt of
+  # --interactive reads this script's own input (kept on fd 3).
+  exec 3<&0
+  "$root/scripts/demo-engine.sh" <&3 3<&- &
   pids+=($!)
   wait "$!"
   exit
