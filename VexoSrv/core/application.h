@@ -98,6 +98,11 @@ class Application final : public automation::Object<IApplication> {
   bool notify() const { return notify_ != 0; }
   int32_t pollingPeriod() const { return pollingPeriod_; }
   bool initDone() const { return initDone_ != 0; }
+  // Retasks every jack to what the speaker setup of configuration code `config`
+  // assigns it, choosing between two jacks given the same device by the
+  // alternate-device selection (application_speaker_setups.cpp). 0, or -1 when
+  // no known setup has the code (nothing then changes).
+  int32_t RetaskJacksForSpeakerConfig(eSpkrConfigs config);
   int32_t dockSupport() const { return dockSupport_; }
   bool dockPresent() const { return dockPresent_ != 0; }
   // The speaker configuration the server keeps in place of the platform's:
@@ -192,10 +197,9 @@ class Application final : public automation::Object<IApplication> {
   void LoadJackSettings(RegistrySelect rs);
   void SaveJackSettings(std::vector<settings::Store::Write>& writes, std::vector<settings::Store::Write>& userWrites);
   void TriggerJackConfigPolicies();
-  // Steps that belong to the sound streams and the jacks (empty while those
-  // objects answer E_NOTIMPL).
+  // A step that belongs to the sound streams (empty while they answer E_NOTIMPL).
   void PlayWakeUpSilence();
-  void RetaskJacksForSpeakerConfig(eSpkrConfigs config);
+  // The platform's speaker configuration, kept in its own settings file.
   void LoadPlatformSpeakerConfig();
   // False when the value did not reach the settings file (the store says why).
   bool SavePlatformSpeakerConfig();

@@ -58,8 +58,8 @@ constexpr std::array<ChildRow, kChildCount> kRows{{
     {Child::kJacks, "Jacks", "Error creating new Jacks collection", &Plain<Jacks>},
     {Child::kDeviceConfig, "DeviceConfig", "Error creating new DeviceConfig object", &Plain<DeviceConfig>},
     {Child::kPolicyMgr, "PolicyMgr", "Error creating new PolicyMgr object", &Plain<PolicyMgr>},
-    {Child::kJSOsc, "JSOsc", "Error creating new JSOsc object", &Plain<JSOsc>},
-    {Child::kJackSenseMgr, "JackSenseMgr", "Error creating new JackSenseMgr object", &Plain<JackSenseMgr>},
+    {Child::kJSOsc, "JSOsc", "Error creating new JSOsc object", &OnContext<JSOsc>},
+    {Child::kJackSenseMgr, "JackSenseMgr", "Error creating new JackSenseMgr object", &OnContext<JackSenseMgr>},
     {Child::kPresetMgr, "PresetMgr", "Error creating PresetMgr", &Plain<PresetMgr>},
 }};
 

@@ -284,12 +284,9 @@ Status Application::do_put_SpeakerConfig(int32_t value) {
     platformSpeakerConfig_ = previous;
     return automation::Error(STG_E_UNKNOWN, "The speaker configuration was not saved: " + store_->LastError());
   }
-  RetaskJacksForSpeakerConfig(static_cast<eSpkrConfigs>(value));
+  // A code that no setup uses simply leaves the jacks as they are.
+  (void)RetaskJacksForSpeakerConfig(static_cast<eSpkrConfigs>(value));
   return S_OK;
 }
-
-// Retasking the jacks for a speaker setup is the jacks' own algorithm; a jack
-// that holds only its identity cannot be retasked.
-void Application::RetaskJacksForSpeakerConfig(eSpkrConfigs) {}
 
 }  // namespace vexosrv

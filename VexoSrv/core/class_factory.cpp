@@ -60,7 +60,8 @@ Ref<IDispatch> Make(const std::shared_ptr<EngineContext>&) {
 }
 
 // Objects of the hardware model and jacks work on their owner's registers; the
-// wave output on its sound service.
+// wave output on its sound service; the sense oscillator and manager on its
+// sensing services.
 template <class T>
 Ref<IDispatch> MakeOnHardware(const std::shared_ptr<EngineContext>& context) {
   return MakeRef<T>(context);
@@ -119,8 +120,8 @@ constexpr std::array kCreators{
     CreatorEntry{"PolicyMicInsertSelect", &MakePolicy<kPolicyMicInsertSelect>},
     CreatorEntry{"PolicyConfigurator", &MakePolicy<kPolicyConfigurator>},
     CreatorEntry{"PolicyMRPC", &MakePolicy<kPolicyMRPC>},
-    CreatorEntry{"JSOsc", &Make<JSOsc>},
-    CreatorEntry{"JackSenseMgr", &Make<JackSenseMgr>},
+    CreatorEntry{"JSOsc", &MakeOnHardware<JSOsc>},
+    CreatorEntry{"JackSenseMgr", &MakeOnHardware<JackSenseMgr>},
 };
 
 }  // namespace

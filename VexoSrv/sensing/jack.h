@@ -21,14 +21,16 @@ namespace vexosrv {
 // switch through a GPIO line (behind the codec's jack-detect multiplexer when
 // there is one), holds what it is configured as and what sensing found in it,
 // claims a pin it shares with other jacks, counts down a microphone's bias
-// charge, and names its location. The members that measure, classify,
-// auto-configure and notify belong to the sensing algorithm and answer
-// E_NOTIMPL until it is there.
+// charge, and names its location. While the sense tone plays it measures the
+// impedance of what is plugged in, classifies the readings, retasks itself to
+// the device found and tells the user; `Calibrate` answers E_NOTIMPL.
 //
 // The members live in files by concern: jack.cpp (identity and lookups),
 // jack_switch.cpp, jack_configuration.cpp, jack_sense_data.cpp,
-// jack_mic_bias.cpp, jack_location.cpp, jack_board_options.cpp, jack_timer.cpp
-// and jack_settings.cpp.
+// jack_measurement.cpp (set-up, readings and analysis; the classification
+// itself is jack_sense_analysis.cpp), jack_autoconfiguration.cpp,
+// jack_notification.cpp, jack_mic_bias.cpp, jack_location.cpp,
+// jack_board_options.cpp, jack_timer.cpp and jack_settings.cpp.
 class Jack final : public automation::Object<IJackDefaults> {
  public:
   explicit Jack(std::shared_ptr<SensingContext> context);
@@ -116,6 +118,17 @@ class Jack final : public automation::Object<IJackDefaults> {
   automation::Status do_get_JSNumSensesAttempted(int32_t* value) override;
   automation::Status do_GetSenseData(int16_t n, int32_t* lval, int32_t* rval) override;
 
+  // --- measurement and analysis (jack_measurement.cpp) ---
+  automation::Status do_ConfigureForJackSense(int32_t bEnable) override;
+  automation::Status do_TakeImpedanceMeasurement() override;
+  automation::Status do_AnalyzeSense(JackSense* dev) override;
+
+  // --- retasking to the sensed device (jack_autoconfiguration.cpp) ---
+  automation::Status do_PerformAutoconfiguration() override;
+
+  // --- alerts and the jack-changed event (jack_notification.cpp) ---
+  automation::Status do_PerformNotification() override;
+
   // --- microphone bias charge (jack_mic_bias.cpp) ---
   automation::Status do_get_MicBiasChargeDelay(int32_t* value) override;
   automation::Status do_put_MicBiasChargeDelay(int32_t value) override;
@@ -167,6 +180,16 @@ class Jack final : public automation::Object<IJackDefaults> {
   bool NotifyEnabledFor(int32_t devices) const;
   bool InUseNow();
   bool IsLive();
+  // Measurement steps (jack_measurement.cpp): the tone's source (the beep when
+  // the oscillator cannot say), the set-up and its undoing, and putting back
+  // the codec's headphone drive saved by the set-up.
+  eJSOscSource SenseToneSource() const;
+  automation::Status StartSenseSetup();
+  automation::Status EndSenseSetup();
+  void RestoreHeadphoneDrive();
+  // The output a sensed speaker makes of this socket, jsUnknown when it takes
+  // no speaker (jack_autoconfiguration.cpp).
+  JackSense SpeakerKindToConfigure() const;
   // The tick's step for an emptied socket (jack_timer.cpp).
   void OnEmptied();
   // Settings steps (jack_settings.cpp).

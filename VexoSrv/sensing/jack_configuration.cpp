@@ -2,6 +2,7 @@
 // steer sensing: supported devices, auto-configuration, notification, speaker
 // modes and setups, alternate devices.
 #include "VexoSrv/sensing/jack.h"
+#include "VexoSrv/sensing/jack_sense_analysis.h"
 #include "automation/error_info.h"
 
 namespace vexosrv {
@@ -11,12 +12,6 @@ using automation::E_UNEXPECTED;
 using automation::Ref;
 using automation::S_OK;
 using automation::Status;
-
-namespace {
-
-int32_t DeviceBit(JackSense device) { return device >= jsNone && device <= MaxJacksenseNum ? 1 << device : 0; }
-
-}  // namespace
 
 Status Jack::do_get_Configuration(JackSense* value) { return Get(value, configuration_); }
 

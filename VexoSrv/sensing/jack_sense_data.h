@@ -30,6 +30,19 @@ struct JackSenseData {
   JackSense sensedDevice = jsUnknown;
   int32_t inProgress = 0;
 
+  // What the measurement set-up changed, put back when sensing ends: the pin's
+  // output multiplexer, the whole headphone-volume register, and the codec's
+  // headphone drive (only on a pin with drive, and only when it could be read).
+  pinOutputMuxState savedOutputMux = pinOutputMute;
+  uint16_t savedHeadphoneVolume = 0;
+  HeadphoneDriveStates savedHeadphoneDrive = noHeadphone;
+  bool headphoneDriveSaved = false;
+
+  // The slot the next attempt writes. A jack kept in measurement after its
+  // 60th attempt measures into the last slot again: nothing is ever stored
+  // beyond it, and the last slot shows the latest reading.
+  int32_t NextSlot() const { return sensesAttempted < kMaxReadings ? sensesAttempted : kMaxReadings - 1; }
+
   static bool IsWindow(int32_t device) { return device >= 0 && device < kWindows; }
 };
 

@@ -27,8 +27,7 @@ void Jack::OnEmptied() {
     (void)put_Configuration(jsNone);  // a jack off its pin keeps the value for later
   }
   (void)context_->TriggerPolicy(kPolicyTriggerJackInsert, index_, 0);
-  // Notification belongs to the sensing algorithm; until it exists the member
-  // answers E_NOTIMPL, which, like any failure here, leaves the tick to go on.
+  // A failed notification leaves the tick to go on.
   if (const Status s = PerformNotification(); automation::Failed(s)) {
     context_->Trace(kTraceJS, "Jack %d: notification failed (0x%08x)", index_, s);
   }

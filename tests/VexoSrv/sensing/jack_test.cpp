@@ -11,12 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "VexoSrv/hardware/codec.h"
 #include "VexoSrv/sensing/jack.h"
 #include "automation/status.h"
-#include "simulator/board.h"
-#include "simulator/simulated_device.h"
-#include "tests/VexoSrv/sensing/test_sensing_context.h"
+#include "tests/VexoSrv/sensing/jack_test_fixture.h"
 
 namespace vexosrv::testing {
 namespace {
@@ -32,80 +29,6 @@ using kdrv22a_sim::DeviceKind;
 
 using Trigger = std::tuple<ePolicyTriggers, int32_t, int32_t>;
 using Alert = std::tuple<eAlertType, int32_t, int32_t>;
-
-class JackTest : public ::testing::Test {
- protected:
-  void Load(const std::string& board) {
-    if (context_) TearDown();  // another board: let the first one's objects go
-    const kdrv22a_sim::Board b = kdrv22a_sim::LoadBoardFile(std::string(KDRV22A_BOARDS_DIR) + "/" + board + ".json");
-    device_ = std::make_shared<kdrv22a_sim::SimulatedDevice>(b, 1);
-    context_ = std::make_shared<TestSensingContext>(device_);
-    codec_ = MakeRef<Codec>(context_);
-    context_->codecs.push_back(codec_);
-    ASSERT_EQ(codec_->Init(0), S_OK);
-  }
-  void SetUp() override { Load("default"); }
-  // The codec and the jacks hold the context, and the context lists them.
-  void TearDown() override {
-    context_->jacks->clear();
-    context_->codecs.clear();
-  }
-
-  // A jack of the Application's collection, numbered like its settings key.
-  Ref<Jack> AddJack(int16_t number, int pin, int16_t codec = 0) {
-    Ref<Jack> jack = MakeRef<Jack>(context_);
-    EXPECT_EQ(jack->Init(number, static_cast<AC97FunctionCode>(pin), codec), S_OK);
-    context_->jacks->push_back(jack);
-    return jack;
-  }
-
-  // A plug switch on a line that a plug pulls low, read as 1 while plugged.
-  void WireSwitch(Jack& jack, GpioNames line) {
-    ASSERT_EQ(jack.put_JackSwitchGpioIndex(line), S_OK);
-    Ref<IGPIO> gpio = Line(line);
-    ASSERT_EQ(gpio->put_Input(1), S_OK);
-    ASSERT_EQ(gpio->put_Sticky(0), S_OK);
-    ASSERT_EQ(gpio->put_Inverted(1), S_OK);
-  }
-
-  Ref<IGPIO> Line(GpioNames name) {
-    Ref<IGPIOs> lines;
-    EXPECT_EQ(codec_->get_GPIOs(&lines), S_OK);
-    Ref<IGPIO> line;
-    EXPECT_EQ(lines->Item(name, &line), S_OK);
-    return line;
-  }
-
-  Ref<IPin> PinOf(int fc) {
-    Ref<IPins> pins;
-    EXPECT_EQ(codec_->get_Pins(&pins), S_OK);
-    Ref<IPin> pin;
-    EXPECT_EQ(pins->Item(fc, &pin), S_OK);
-    return pin;
-  }
-
-  void Plug(int simJack, DeviceKind kind) { ASSERT_TRUE(device_->Plug(simJack, {kind, 0})); }
-
-  int32_t Query(Jack& jack) {
-    int32_t answer = -2;
-    EXPECT_EQ(jack.QuerySwitch(&answer), S_OK);
-    return answer;
-  }
-  int32_t InUse(Jack& jack) {
-    int32_t value = -2;
-    EXPECT_EQ(jack.get_InUse(&value), S_OK);
-    return value;
-  }
-
-  std::shared_ptr<kdrv22a_sim::SimulatedDevice> device_;
-  std::shared_ptr<TestSensingContext> context_;
-  Ref<Codec> codec_;
-};
-
-// Default board: simulator jack 4 is front-green on pin 1 with its switch on
-// gpio0, jack 5 front-pink on pin 6 with its switch on gpio1.
-constexpr int kFrontGreen = 4;
-constexpr int kFrontGreenPin = 1;
 
 TEST_F(JackTest, WithoutASwitchLineTheJackCannotTellAndCountsAsInUse) {
   Ref<Jack> jack = AddJack(0, kFrontGreenPin);
@@ -194,19 +117,12 @@ TEST_F(JackTest, AnEmptiedJackWithAutoConfigurationForNothingIsConfiguredEmpty) 
   EXPECT_EQ(config, jsNone);
   ASSERT_EQ(PinOf(kFrontGreenPin)->get_Configuration(&config), S_OK);
   EXPECT_EQ(config, jsNone);
-  EXPECT_EQ(context_->traces, (std::vector<std::string>{"Configuring new empty jack",
-                                                        "Jack %d: notification failed (0x%08x)"}))
-      << "notification is not there yet and says so";
+  EXPECT_EQ(context_->traces, (std::vector<std::string>{"Configuring new empty jack"}));
+  EXPECT_TRUE(context_->jackChanges.empty()) << "the jack's notification does not cover an empty socket";
 }
 
-TEST_F(JackTest, TheSensingMembersAnswerNotImplemented) {
+TEST_F(JackTest, CalibrateAnswersNotImplemented) {
   Ref<Jack> jack = AddJack(0, kFrontGreenPin);
-  JackSense dev = jsUnknown;
-  EXPECT_EQ(jack->ConfigureForJackSense(1), E_NOTIMPL);
-  EXPECT_EQ(jack->TakeImpedanceMeasurement(), E_NOTIMPL);
-  EXPECT_EQ(jack->AnalyzeSense(&dev), E_NOTIMPL);
-  EXPECT_EQ(jack->PerformAutoconfiguration(), E_NOTIMPL);
-  EXPECT_EQ(jack->PerformNotification(), E_NOTIMPL);
   EXPECT_EQ(jack->Calibrate(jsMic), E_NOTIMPL);
 }
 

@@ -48,9 +48,9 @@ class TestSensingContext final : public TestHardwareContextOf<SensingContext> {
   void SendJackChange(int16_t codecIndex, int16_t jackIndex, JackSense device) override {
     jackChanges.emplace_back(codecIndex, jackIndex, device);
   }
-  automation::Ref<IOsc> Osc() override { return nullptr; }
-  automation::Ref<IWaveOut> WaveOut() override { return nullptr; }
-  automation::Ref<IJSOsc> JSOsc() override { return nullptr; }
+  automation::Ref<IOsc> Osc() override { return osc; }
+  automation::Ref<IWaveOut> WaveOut() override { return waveOut; }
+  automation::Ref<IJSOsc> JSOsc() override { return jsOsc; }
 
   bool autoConfig = true;
   bool notify = true;
@@ -63,6 +63,12 @@ class TestSensingContext final : public TestHardwareContextOf<SensingContext> {
   std::vector<std::tuple<int16_t, int16_t, JackSense>> jackChanges;
   std::map<std::pair<std::string, std::string>, std::string> texts;
   std::vector<std::string> traces;
+
+  // The owner's sense oscillator and tone objects; none unless a test gives
+  // them. An oscillator holds this context: reset it to let both go.
+  automation::Ref<IOsc> osc;
+  automation::Ref<IWaveOut> waveOut;
+  automation::Ref<IJSOsc> jsOsc;
 };
 
 }  // namespace vexosrv::testing
