@@ -110,15 +110,16 @@ wait_until 10 engine_named
 echo "VexoSrv: pid $(engine_pid)"
 wait_until 10 grep -q '  idle' "$sense_log" || true
 
-step "The Application and the board's jacks"
-for p in DriverPresent PollingPeriod bAutoConfig; do show get Application "$p"; done
-show jacks
-
 changes() { grep -c 'JackChange' "$sense_log" || true; }
 changes_before=0
 new_change() { [ "$(changes)" -gt "$changes_before" ]; }
 # The display's newest line of the manager's own (not an event's).
 idle_now() { grep -v 'JackChange' "$sense_log" | tail -n 1 | grep -q '  idle'; }
+
+step "The Application and the board's jacks"
+for p in DriverPresent PollingPeriod bAutoConfig; do show get Application "$p"; done
+show jacks
+
 
 # plug_and_watch JACK DEVICE: plugs, waits for the engine's JackChange and for the
 # sense run to end, then shows the jack's new configuration.

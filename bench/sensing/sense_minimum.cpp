@@ -25,7 +25,7 @@ int64_t MinimumRequestsPerReading(int busyReads) {
 
 int64_t MinimumRunRequests(const SenseRunShape& shape) {
   int64_t requests = 0;
-  requests += 1 + 1;                        // tone on, tone off (PC-beep register 0x0A)
+  requests += 1 + 1;                        // tone on, tone off (driver tone request or PC-beep 0x0A)
   requests += 2 * shape.mutedSpeakers;      // one mute write per speaker pin, one release
   requests += 1 + 1 + 1;                    // route the tone: output mux; save 0x04, write 0 to it
   requests += 1 + 1;                        // restore: output mux, 0x04

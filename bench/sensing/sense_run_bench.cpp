@@ -87,7 +87,14 @@ class SenseBench {
   SenseBench() : clock_(std::make_shared<TickClock>()), server_({}, clock_) {
     ok_ = server_.ok && server_.app->connectionPoint() != nullptr &&
           server_.app->connectionPoint()->AdviseSink(sink_.get(), &cookie_) == automation::S_OK;
-    if (ok_) (void)server_.app->get_PollingPeriod(&periodMs_);
+    if (!ok_) return;
+    (void)server_.app->get_PollingPeriod(&periodMs_);
+    // The board installs its jacks to act on "nothing" alone; a jack senses only
+    // when it configures itself or notifies for a device.
+    for (const auto& jack : *server_.app->jacks()) {
+      ok_ = ok_ && jack->put_AutoConfigure(vexosrv::jsbmAll) == automation::S_OK &&
+            jack->put_Notify(vexosrv::jsbmAll) == automation::S_OK;
+    }
   }
   bool ok() const { return ok_; }
   int32_t periodMs() const { return periodMs_; }
@@ -113,13 +120,22 @@ class SenseBench {
     return state;
   }
 
-  // Ticks until the manager is idle (at most kMaxTicks); false if it never is.
+  // Ticks at least once and until the manager is idle (at most kMaxTicks): the
+  // tick sees what changed at the jacks, and a run it starts ends. False if the
+  // manager never is idle.
   bool SettleIdle() {
     for (int i = 0; i < kMaxTicks; ++i) {
-      if (State() == vexosrv::jsmIdle) return true;
       Tick();
+      if (State() == vexosrv::jsmIdle) return true;
     }
     return false;
+  }
+
+  // Pulls the plug and lets the engine see it: the switch is read at the next
+  // tick, and a run in progress ends.
+  void Unplug(const char* jack) {
+    Plug(jack, "open");
+    SettleIdle();
   }
 
   bool Plug(const char* jack, const char* device) {
@@ -197,8 +213,7 @@ void BM_PlugToJackChange(benchmark::State& state) {
     lateMs += std::chrono::duration<double, std::milli>(bench.sink().heard->when - tickStart).count();
     ++runs;
     state.PauseTiming();
-    bench.Plug(c.jack, "open");
-    bench.SettleIdle();
+    bench.Unplug(c.jack);
     state.ResumeTiming();
   }
   state.counters["ticks"] = ticks;
@@ -237,8 +252,7 @@ void BM_SenseRun(benchmark::State& state) {
     cpuUs = ThreadCpuUs() - t0;
     state.PauseTiming();
     attempts = bench.Attempts(c.jack);
-    bench.Plug(c.jack, "open");
-    bench.SettleIdle();
+    bench.Unplug(c.jack);
     state.ResumeTiming();
   }
   if (ticks >= kMaxTicks) {
