@@ -113,13 +113,12 @@ wait_until 10 grep -q '  idle' "$sense_log" || true
 changes() { grep -c 'JackChange' "$sense_log" || true; }
 changes_before=0
 new_change() { [ "$(changes)" -gt "$changes_before" ]; }
-# The display's newest line of the manager's own (not an event's).
-idle_now() { grep -v 'JackChange' "$sense_log" | tail -n 1 | grep -q '  idle'; }
+# The display's newest line of its own (an event's line has one space after the time).
+idle_now() { grep -E '^[^ ]+  ' "$sense_log" | tail -n 1 | grep -qE '^[^ ]+  idle'; }
 
 step "The Application and the board's jacks"
 for p in DriverPresent PollingPeriod bAutoConfig; do show get Application "$p"; done
 show jacks
-
 
 # plug_and_watch JACK DEVICE: plugs, waits for the engine's JackChange and for the
 # sense run to end, then shows the jack's new configuration.
@@ -141,6 +140,20 @@ unplug_and_watch() {
   wait_until 5 idle_now || true
   show jacks
 }
+
+# The board's installation asks its jacks to configure themselves and to notify
+# only for "nothing"; sensing is worth it only for a jack that acts on a device.
+step "Every jack configures itself and notifies for any device it senses"
+jack_count=$("$bin/vexoctl" get Jacks Count)
+echo "\$ vexoctl put Jacks/N AutoConfigure jsbmAll; vexoctl put Jacks/N Notify jsbmAll   (N = 0..$((jack_count - 1)))"
+changes_before=$(changes)
+for ((n = 0; n < jack_count; n++)); do
+  "$bin/vexoctl" put "Jacks/$n" AutoConfigure jsbmAll > /dev/null
+  "$bin/vexoctl" put "Jacks/$n" Notify jsbmAll > /dev/null
+done
+echo "(the speakers the board has in the rear green jack are sensed now)"
+if wait_until 20 new_change; then wait_until 10 idle_now || true; fi
+show jacks
 
 if [ "${DEMO_INTERACTIVE:-}" = 1 ]; then
   step "Your turn"
