@@ -5,6 +5,7 @@ and one clean line when there is no engine to follow."""
 
 import json
 import os
+import re
 import signal
 import subprocess
 import unittest
@@ -36,12 +37,20 @@ class SenseTest(unittest.TestCase):
         return process
 
     def plug_headphone(self):
+        # The board installs its jacks to act on "nothing" alone: the headphone jack
+        # is asked to configure itself and notify for any device first.
+        for prop in ("AutoConfigure", "Notify"):
+            r = self.sandbox.run(["vexoctl", "put", "Jacks/4", prop, "jsbmAll"])
+            self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(self.sandbox.sim_ctl("plug", "front-green", "headphone").returncode, 0)
 
     def test_a_headphone_run_line_by_line(self):
         sense = self.start_sense("--init", "--until-idle", "--timeout", "30")
+        counting = self.start_sense("--count", "1", "--timeout", "30")
         self.plug_headphone()
         self.assertEqual(sense.wait(timeout=40), 0, sense.out() + sense.err())
+        self.assertEqual(counting.wait(timeout=10), 0, counting.err())
+        self.assertEqual(counting.out().count(" JackChange "), 1, counting.out())
         lines = sense.out().splitlines()
         states = [line.split()[1] for line in lines if "JackChange" not in line]
         self.assertEqual(states[0], "idle", lines)
@@ -53,22 +62,21 @@ class SenseTest(unittest.TestCase):
         running = [line for line in lines if line.split()[1] == "running"]
         self.assertRegex(running[-1], r"\| jack 4 \(Headphones\): attempt \d+, L (\d+ ohm|invalid), R (\d+ ohm|invalid), "
                                       r"sensed jsHeadphone, configured jsHeadphone")
+        # Jacks found empty may report "nothing" first; the headphone's change is there.
         changes = [line for line in lines if " JackChange " in line]
-        self.assertTrue(changes, lines)
-        for change in changes:
-            self.assertRegex(change, "^" + TIME + r" JackChange CodecIndex=0 JackIndex=4 NewDev=3 \(jsHeadphone\)"
-                                   r"  \[Headphones\]$")
+        self.assertTrue(any(re.match("^" + TIME + r" JackChange CodecIndex=0 JackIndex=4 NewDev=3 \(jsHeadphone\)"
+                                     r"  \[Headphones\]$", line) for line in changes), lines)
         self.assertEqual(sense.err().count("cannot be read"), 0, sense.err())
 
-    def test_json_lines_and_the_count_of_changes(self):
-        sense = self.start_sense("--init", "--json", "--count", "1", "--timeout", "30")
+    def test_json_lines(self):
+        sense = self.start_sense("--init", "--json", "--until-idle", "--timeout", "30")
         self.plug_headphone()
         self.assertEqual(sense.wait(timeout=40), 0, sense.out() + sense.err())
         objects = [json.loads(line) for line in sense.out().splitlines()]
         views = [o for o in objects if "state" in o]
         events = [o for o in objects if o.get("event") == "JackChange"]
         self.assertTrue(all(o["state"] in STATES for o in views), objects)
-        self.assertEqual(events[-1]["names"], {"NewDev": "jsHeadphone"})
+        self.assertIn({"NewDev": "jsHeadphone"}, [e["names"] for e in events], events)
         sensed = [j for o in views for j in o["jacks"]]
         self.assertTrue(sensed, objects)
         self.assertEqual(set(sensed[0]), {"index", "name", "attempt", "left", "right", "sensed", "configuration"})
@@ -79,7 +87,7 @@ class SenseTest(unittest.TestCase):
         cases = [
             # options, what happens, exit code, text on standard error
             (["--init", "--until-idle", "--timeout", "1.5"], None, 1, "no sense run began before the timeout"),
-            (["--init", "--count", "1", "--timeout", "1.5"], None, 1, "0 of 1 jack changes came before the timeout"),
+            (["--init", "--count", "50", "--timeout", "1.5"], None, 1, " of 50 jack changes came before the timeout"),
             (["--init", "--timeout", "1"], None, 0, ""),
             (["--init"], signal.SIGINT, 0, ""),
         ]

@@ -31,18 +31,12 @@ class SensingOverBusTest : public ClientTest {
     sandbox_->StartSimulator();
   }
 
-  // The JackChange events a client heard, in order.
-  static std::vector<Heard> Changes(const Client& client) {
-    std::vector<Heard> changes;
-    std::copy_if(client.heard.begin(), client.heard.end(), std::back_inserter(changes),
-                 [](const Heard& h) { return h.event == "JackChange"; });
-    return changes;
-  }
-
-  // Delivers events until the client has heard a JackChange, or time is up.
-  static bool WaitForChange(Client& client, int ms) {
-    for (int waited = 0; waited < ms && Changes(client).empty(); waited += 100) client.Pump(100);
-    return !Changes(client).empty();
+  // Delivers events until the client has heard `change`, or time is up. Jacks
+  // found empty may report "nothing" before it.
+  static bool WaitForChange(Client& client, const Heard& change, int ms) {
+    auto heard = [&] { return std::find(client.heard.begin(), client.heard.end(), change) != client.heard.end(); };
+    for (int waited = 0; waited < ms && !heard(); waited += 100) client.Pump(100);
+    return heard();
   }
 };
 
@@ -66,8 +60,7 @@ TEST_F(SensingOverBusTest, EverySubscriberHearsTheHeadphoneAndTheJackIsRetasked)
   const Heard expected{"JackChange", {Variant(int16_t{0}), Variant(kHeadphoneJack), Variant(int32_t{jsHeadphone})}};
   for (size_t i = 0; i < clients.size(); ++i) {
     SCOPED_TRACE("client " + std::to_string(i));
-    ASSERT_TRUE(WaitForChange(*clients[i], kSenseRunMs)) << "no JackChange within the sense run";
-    EXPECT_EQ(Changes(*clients[i]).front(), expected);
+    EXPECT_TRUE(WaitForChange(*clients[i], expected, kSenseRunMs)) << "no JackChange(0, 4, jsHeadphone) in the run";
   }
   JackSense configuration = jsUnknown;
   ASSERT_EQ(jack.get_Configuration(&configuration), S_OK);
