@@ -11,6 +11,17 @@
 namespace vexosrv::testing {
 namespace {
 
+// The driver's events among everything the clients were sent: the jacks'
+// changes that a tick also reports (empty sockets found, sockets that read
+// empty while the driver is gone) are another matter.
+std::vector<std::string> DriverEvents(const std::vector<std::string>& events) {
+  std::vector<std::string> out;
+  for (const auto& e : events) {
+    if (e.rfind("Terminated", 0) == 0) out.push_back(e);
+  }
+  return out;
+}
+
 using automation::S_OK;
 
 TEST_F(ApplicationTest, OneTerminatedPerDriverLossAndPerReturn) {
@@ -34,7 +45,7 @@ TEST_F(ApplicationTest, OneTerminatedPerDriverLossAndPerReturn) {
     if (std::string(s.action) == "stop") simulated_->Stop();
     if (std::string(s.action) == "resume") simulated_->Resume();
     for (int i = 0; i < s.ticks; ++i) app->Tick();
-    EXPECT_EQ(sink_->events, s.events) << s.action;
+    EXPECT_EQ(DriverEvents(sink_->events), s.events) << s.action;
     EXPECT_EQ(app->driverPresent(), s.present) << s.action;
   }
 }
@@ -54,7 +65,7 @@ TEST_F(ApplicationTest, TickIsIdleBeforeInitAndWhilePollingIsOff) {
   EXPECT_TRUE(sink_->events.empty());
   EXPECT_SUCCEEDED(app->put_PollingPeriod(100));
   app->Tick();
-  EXPECT_EQ(sink_->events, std::vector<std::string>{"Terminated 1"});
+  EXPECT_EQ(DriverEvents(sink_->events), std::vector<std::string>{"Terminated 1"});
 }
 
 TEST_F(ApplicationTest, DriverPresentAsksNowAndSendsNoEvent) {

@@ -150,6 +150,11 @@ TEST_F(DriverWatchTest, OneTerminatedPerDriverLossAndReturn) {
   int32_t present = 0;
   ASSERT_EQ(client->application.get_DriverPresent(&present), S_OK);
   ASSERT_NE(present, 0) << "the simulated driver does not answer";
+  // Without the driver the rear speakers' socket reads empty and is reported
+  // so; with every socket empty, the driver's events are all there is. The
+  // first ticks report the empty sockets before the subscription.
+  ASSERT_EQ(sandbox_->SimCtl({"unplug", "0"}).exitCode, 0);
+  client->Pump(1000);
   client->Subscribe();
   const std::string file = sandbox_->dir() + "/watch.out";
   const pid_t watcher = StartWatch(file, {"--count", "2", "--timeout", "30"});

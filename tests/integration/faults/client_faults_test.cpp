@@ -51,7 +51,7 @@ TEST_F(ClientFaultTest, KilledClientsLeaveNothingBehind) {
   auto newcomer = NewClient();
   ASSERT_EQ(newcomer->Create(), kApplication);
   const QString source = PathOf(newcomer->Call(kApplication, "IApplication", "get_VexoSrvCP"));
-  newcomer->ListenForEvents();
+  newcomer->ListenForEvents({QStringLiteral("TraceMessage")});
   const MemberReply advise = newcomer->Call(source, "IConnectionPoint", "Advise");
   ASSERT_EQ(advise.status, 0);
   EXPECT_EQ(advise.outs.value(0).toUInt(), 2u) << "the first dead client's entry is still taken";

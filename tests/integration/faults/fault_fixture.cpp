@@ -77,7 +77,9 @@ std::unique_ptr<BusClient> FaultTest::AttachAndListen() {
   const MemberReply init = client->Call(kApplication, "IApplication", "Init");
   EXPECT_EQ(init.status, 0) << init.description.toStdString() << init.errorMessage.toStdString();
   const QString source = PathOf(client->Call(kApplication, "IApplication", "get_VexoSrvCP"));
-  client->ListenForEvents();
+  // The jacks' changes of the first ticks are not what these tests watch.
+  client->ListenForEvents({QStringLiteral("TraceMessage"), QStringLiteral("SettingsChanged"),
+                           QStringLiteral("Terminated"), QStringLiteral("SignalAlert")});
   const MemberReply advise = client->Call(source, "IConnectionPoint", "Advise");
   EXPECT_EQ(advise.status, 0) << advise.errorMessage.toStdString();
   return client;

@@ -83,10 +83,12 @@ void BusClient::Send(const QString& path, const QString& interface, const QStrin
   connection_.send(call);
 }
 
-void BusClient::ListenForEvents() {
+void BusClient::ListenForEvents(const QStringList& names) {
   for (const char* event : {"JackChange", "TraceMessage", "SettingsChanged", "Terminated", "SignalAlert"}) {
-    connection_.connect(QString(), QString(), kPrefix + QStringLiteral("_IVexoSrvCPEvents"),
-                        QString::fromLatin1(event), this, SLOT(OnEvent(QDBusMessage)));
+    const QString name = QString::fromLatin1(event);
+    if (!names.isEmpty() && !names.contains(name)) continue;
+    connection_.connect(QString(), QString(), kPrefix + QStringLiteral("_IVexoSrvCPEvents"), name, this,
+                        SLOT(OnEvent(QDBusMessage)));
   }
 }
 

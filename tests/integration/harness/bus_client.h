@@ -51,8 +51,10 @@ class BusClient : public QObject {
   // Queues a call without waiting for its reply.
   void Send(const QString& path, const QString& interface, const QString& method, const QVariantList& args = {});
 
-  // Starts recording the events the server sends to this client.
-  void ListenForEvents();
+  // Starts recording the events the server sends to this client; only those
+  // named in `names` when it is given (a test about the driver's events is not
+  // disturbed by the jacks' changes a polling tick reports).
+  void ListenForEvents(const QStringList& names = {});
   const std::vector<ReceivedEvent>& events() const { return events_; }
   // Processes the event loop until `count` events arrived or the timeout passed.
   bool WaitForEvents(size_t count, std::chrono::milliseconds timeout);

@@ -279,7 +279,7 @@ TEST_F(DriverWatchTest, PollingTickReportsDriverLossAndReturnOnce) {
   ASSERT_EQ(client->Call(kApplication, "IApplication", "Init").status, 0);
   ASSERT_EQ(client->Call(kApplication, "IApplication", "put_PollingPeriod", {50}).status, 0);
   const QString cp = PathOf(client->Call(kApplication, "IApplication", "get_VexoSrvCP"));
-  client->ListenForEvents();
+  client->ListenForEvents({QStringLiteral("Terminated")});
   ASSERT_EQ(client->Call(cp, "IConnectionPoint", "Advise").status, 0);
 
   ASSERT_EQ(sandbox_->SimCtl({"stop"}).exitCode, 0);
