@@ -79,6 +79,9 @@ constexpr Case kCases[] = {
     {"rear-pink", "mic", vexosrv::jsMic, 7, false},                // pins 21/22
     {"front-green", "headphone", vexosrv::jsHeadphone, 2, true},   // pins 39/41
     {"rear-blue", "speakers", vexosrv::jsSpkr, 7, false},          // pins 23/24
+    // A worn plug: a third of its cycles give no result, so it needs more ticks
+    // than the earliest the schedule allows.
+    {"rear-pink", "loose", vexosrv::jsMic, 7, false},
 };
 constexpr int kMaxTicks = 60;
 
@@ -222,7 +225,7 @@ void BM_PlugToJackChange(benchmark::State& state) {
   state.counters["late_ms"] = lateMs / static_cast<double>(runs);
   state.counters["sensed_ok"] = bench.sink().heard && bench.sink().heard->device == c.sensed ? 1 : 0;
 }
-BENCHMARK(BM_PlugToJackChange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlugToJackChange)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_SenseRun(benchmark::State& state) {
   const Case& c = kCases[state.range(0)];
@@ -267,6 +270,6 @@ void BM_SenseRun(benchmark::State& state) {
   state.counters["minimum_beyond_idle"] = static_cast<double>(sensing_bench::MinimumRunRequests(shape));
   state.counters["cpu_us"] = cpuUs;
 }
-BENCHMARK(BM_SenseRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SenseRun)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
