@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The engine part of the demo (started by scripts/demo.sh, which has set up the
 # sandbox environment and started the simulated codec). Brings VexoSrv up through
-# D-Bus activation on a private session bus, prints the Application's state and
-# every event while the simulated driver is stopped and resumed, and ends with the
-# engine: everything started here (the bus, the watcher, and the VexoSrv the bus
-# started for us) has ended when this script has, also when it is interrupted.
+# D-Bus activation on a private session bus and shows jack sensing live with
+# `vexoctl sense`: a microphone, headphones and speakers plugged one at a time
+# (waiting for each JackChange), then unplugged, with the jacks' configurations
+# after each step. DEMO_INTERACTIVE=1 leaves a prompt instead (plug, unplug,
+# jacks, help, quit). Everything started here (the bus, the display, and the
+# VexoSrv the bus started for us) has ended when this script has, also when it is
+# interrupted.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 : "${KDRV22A_DEVICE_DIR:?run scripts/demo.sh instead}"
@@ -39,7 +42,7 @@ sandbox_engines() {
   for f in /proc/[0-9]*/environ; do
     pid=${f#/proc/}; pid=${pid%/environ}
     [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = VexoSrv ] || continue
-    tr '\0' '\n' < "$f" 2>/dev/null | grep -qxF "SANDBOX=$sandbox" && alive "$pid" && echo "$pid"
+    tr '\0' '\n' 2>/dev/null < "$f" | grep -qxF "SANDBOX=$sandbox" && alive "$pid" && echo "$pid"
   done
   return 0
 }
@@ -93,41 +96,109 @@ DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$sandbox/bus.address")
 export DBUS_SESSION_BUS_ADDRESS
 echo "bus: $DBUS_SESSION_BUS_ADDRESS (pid $bus_pid); the engine's log: $sandbox/engine.log"
 
-step "Watching the engine's events (this client keeps the shared Application alive)"
-"$bin/vexoctl" watch --init &
-watch_pid=$!
-pids+=($watch_pid)
-wait_until 5 engine_named
+step "Following jack sensing (vexoctl sense; this client keeps the shared Application alive)"
+# The display writes to a file that is shown as it grows, so the demo can also wait
+# for what it prints (a JackChange, the manager back at idle).
+sense_log=$sandbox/sense.log
+: > "$sense_log"
+"$bin/vexoctl" sense --init > "$sense_log" 2>&1 &
+sense_pid=$!
+pids+=($sense_pid)
+tail -n +1 -f "$sense_log" &
+pids+=($!)
+wait_until 10 engine_named
 echo "VexoSrv: pid $(engine_pid)"
-sleep 1
+wait_until 10 grep -q '  idle' "$sense_log" || true
 
-step "The Application"
-for p in Version DriverVersion DriverPresent DockSupport PollingPeriod bNotify bAutoConfig; do
-  show get Application "$p"
+changes() { grep -c 'JackChange' "$sense_log" || true; }
+changes_before=0
+new_change() { [ "$(changes)" -gt "$changes_before" ]; }
+# The display's newest line of its own (an event's line has one space after the time).
+idle_now() { grep -E '^[^ ]+  ' "$sense_log" | tail -n 1 | grep -qE '^[^ ]+  idle'; }
+
+step "The Application and the board's jacks"
+for p in DriverPresent PollingPeriod bAutoConfig; do show get Application "$p"; done
+show jacks
+
+# plug_and_watch JACK DEVICE: plugs, waits for the engine's JackChange and for the
+# sense run to end, then shows the jack's new configuration.
+plug_and_watch() {
+  changes_before=$(changes)
+  ctl plug "$1" "$2" || return 1
+  if wait_until 20 new_change; then
+    wait_until 10 idle_now || true
+  else
+    echo "(no JackChange within 20 s)"
+  fi
+  show jacks
+}
+
+# unplug_and_watch JACK: unplugs and gives the engine two ticks to see it.
+unplug_and_watch() {
+  ctl unplug "$1" || return 1
+  sleep 1.2
+  wait_until 5 idle_now || true
+  show jacks
+}
+
+# The board's installation asks its jacks to configure themselves and to notify
+# only for "nothing"; sensing is worth it only for a jack that acts on a device.
+step "Every jack configures itself and notifies for any device it senses"
+jack_count=$("$bin/vexoctl" get Jacks Count)
+echo "\$ vexoctl put Jacks/N AutoConfigure jsbmAll; vexoctl put Jacks/N Notify jsbmAll   (N = 0..$((jack_count - 1)))"
+changes_before=$(changes)
+for ((n = 0; n < jack_count; n++)); do
+  "$bin/vexoctl" put "Jacks/$n" AutoConfigure jsbmAll > /dev/null
+  "$bin/vexoctl" put "Jacks/$n" Notify jsbmAll > /dev/null
 done
-show get Codecs Count
-show get Jacks Count
-show get Codecs/0 ChipID
-show get Codecs/0/Pins/1 PinName
+echo "(the speakers the board has in the rear green jack are sensed now)"
+if wait_until 20 new_change; then wait_until 10 idle_now || true; fi
+show jacks
 
-step "A headphone in the front green jack, measured with and without the headphone drive"
-ctl plug front-green headphone
-show put Codecs/0 HeadphoneDriveState hdph3941
-show call Codecs/0/Pins/1 MeasureImpedance 0 1 0
-show put Codecs/0 HeadphoneDriveState noHeadphone
-show call Codecs/0/Pins/1 MeasureImpedance 0 1 0
-ctl unplug front-green
-
-step "The simulated driver stops answering, then comes back"
-ctl stop
-sleep 2
-ctl resume
-sleep 2
+if [ "${DEMO_INTERACTIVE:-}" = 1 ]; then
+  step "Your turn"
+  cat <<'HELP'
+Commands (the display above keeps running):
+  plug JACK DEVICE   plug a device in: mic, headphone, speakers, line, loose, open or N ohms
+  unplug JACK        pull it out
+  jacks              the engine's view of the jacks
+  help               this text
+  quit               end the demo (Ctrl-C and end of input too)
+JACK is a number (0..) or a name as 'jacks' lists them (rear-pink, front-green, ...).
+HELP
+  while true; do
+    # A terminal gets line editing; from a pipe the prompt is printed by hand.
+    if [ -t 0 ]; then
+      read -r -e -p "demo> " cmd a b || break
+    else
+      printf 'demo> '
+      read -r cmd a b || break
+    fi
+    case $cmd in
+      "") ;;
+      plug) if [ -n "$a" ] && [ -n "$b" ]; then plug_and_watch "$a" "$b" || true; else echo "plug JACK DEVICE"; fi ;;
+      unplug) if [ -n "$a" ]; then unplug_and_watch "$a" || true; else echo "unplug JACK"; fi ;;
+      jacks) show jacks; "$bin/kdrv22a-sim" ctl --dir "$KDRV22A_DEVICE_DIR" jacks || true ;;
+      help) echo "plug JACK DEVICE | unplug JACK | jacks | help | quit" ;;
+      quit|exit) break ;;
+      *) echo "unknown command '$cmd' (help lists them)" ;;
+    esac
+  done
+else
+  step "A microphone into the rear pink jack"
+  plug_and_watch rear-pink mic
+  step "Headphones into the front green jack"
+  plug_and_watch front-green headphone
+  step "Powered speakers into the rear blue jack (the line input)"
+  plug_and_watch rear-blue speakers
+  step "Unplugging them again"
+  for jack in rear-pink front-green rear-blue; do unplug_and_watch "$jack"; done
+fi
 
 step "The last client lets go; VexoSrv ends after its quiet period"
 engine=$(engine_pid)
-kill -TERM "$watch_pid" 2>/dev/null || true
-wait "$watch_pid" 2>/dev/null || true
+kill -TERM "$sense_pid" 2>/dev/null || true
+wait "$sense_pid" 2>/dev/null || true
 # The name goes about half a second after the last client, the process a second later.
 if wait_until 10 engine_gone && wait_until 5 process_gone "$engine"; then
   echo "VexoSrv has ended (its bus name is free, pid $engine is gone)"

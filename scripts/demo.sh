@@ -3,14 +3,23 @@
 # user's own settings is touched):
 #   1. installs the default board's data into the sandbox's machine settings tree,
 #   2. starts the simulated codec kdrv22a-sim with that board,
-#   3. brings the engine up by activation, measures a plugged headphone through it,
-#      and shows the events of a driver that stops and comes back.
-# What is not built yet is said plainly. It needs no display and reads nothing
-# from the terminal. Every process it starts ends with it, also on Ctrl-C.
+#   3. brings the engine up by activation and shows jack sensing tick by tick while
+#      a microphone, headphones and speakers are plugged in and pulled out
+#      (scripts/demo-engine.sh); with --interactive, leaves a prompt to plug and
+#      unplug devices by name instead.
+# What is not built yet is said plainly. It needs no display, and reads from the
+# terminal only with --interactive. Every process it starts ends with it, also on
+# Ctrl-C.
 #   BUILD_DIR=DIR   the build whose programs run (default build/)
 #   SANDBOX=DIR     the sandbox (default BUILD_DIR/sandbox, emptied first); a
 #                   directory given here must be new or empty
 set -euo pipefail
+case "${1:-}" in
+  "") ;;
+  --interactive) export DEMO_INTERACTIVE=1 ;;
+  -h|--help) echo "usage: $0 [--interactive]"; exit 0 ;;
+  *) echo "demo: unknown option '$1' (--interactive is the only one)" >&2; exit 2 ;;
+esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${BUILD_DIR:-$root/build}" && pwd)
 bin=$build/bin
@@ -62,7 +71,10 @@ ctl jacks
 if [ -x "$bin/VexoSrv" ] && [ -x "$bin/vexoctl" ]; then
   # A child, not an exec: this script's cleanup must still end the simulator.
   # `wait` returns at once when a signal comes, so Ctrl-C is not held up.
-  "$root/scripts/demo-engine.sh" &
+  # A background job's input is /dev/null unless given one: the prompt of
+  # --interactive reads this script's own input (kept on fd 3).
+  exec 3<&0
+  "$root/scripts/demo-engine.sh" <&3 3<&- &
   pids+=($!)
   wait "$!"
   exit

@@ -64,7 +64,7 @@ ControlResult RunControlCommand(SimulatedDevice& device, const std::vector<std::
     int jack = jackIndex(words[1]);
     if (jack < 0) return {false, NoJack(device, words[1])};
     auto d = ParsePluggedDevice(n == 3 ? words[2] : "headphone");
-    if (!d) return {false, "unknown device " + words[2] + " (open, mic, headphone, speakers, line or ohms)"};
+    if (!d) return {false, "unknown device " + words[2] + " (open, mic, headphone, speakers, line, loose or ohms)"};
     device.Plug(jack, *d);
     return {true, JackTitle(device, jack) + ": " + PluggedDeviceName(*d)};
   }

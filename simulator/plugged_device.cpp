@@ -16,6 +16,7 @@ std::optional<PluggedDevice> ParsePluggedDevice(std::string_view text) {
       {"speakers", DeviceKind::kPoweredSpeakers},
       {"amplifier", DeviceKind::kPoweredSpeakers},
       {"line", DeviceKind::kLineSource},
+      {"loose", DeviceKind::kLooseMicrophone},
   };
   for (const auto& n : kNames) {
     if (n.text == text) return PluggedDevice{n.kind, 0};
@@ -38,6 +39,7 @@ std::string PluggedDeviceName(const PluggedDevice& device) {
     case DeviceKind::kPoweredSpeakers: return "speakers";
     case DeviceKind::kLineSource: return "line";
     case DeviceKind::kOhms: return std::to_string(device.ohms) + "ohm";
+    case DeviceKind::kLooseMicrophone: return "loose";
   }
   return "open";
 }

@@ -16,6 +16,7 @@ enum class DeviceKind {
   kPoweredSpeakers,  // amplifier input (also an external amplifier's line input)
   kLineSource,       // output of a line-level source (CD player, mixer)
   kOhms,             // a plain resistive load of a given value
+  kLooseMicrophone,  // a microphone on a worn plug: noisy, often no result at all
 };
 
 struct PluggedDevice {
@@ -27,7 +28,7 @@ struct PluggedDevice {
 };
 
 // Accepts "open"/"none", "mic"/"microphone", "headphone"/"headphones",
-// "speakers"/"amplifier", "line", or a number of ohms ("600", "600ohm").
+// "speakers"/"amplifier", "line", "loose", or a number of ohms ("600", "600ohm").
 std::optional<PluggedDevice> ParsePluggedDevice(std::string_view text);
 std::string PluggedDeviceName(const PluggedDevice& device);
 

@@ -140,7 +140,8 @@ PluggedDevice SimulatedHardware::DeviceOnPin(int codecIndex, int functionCode) c
       // Parallel sockets: the pin sees both loads at once.
       auto ohms = [](const PluggedDevice& x) -> double {
         switch (x.kind) {
-          case DeviceKind::kMicrophone: return kMicrophoneOhms;
+          case DeviceKind::kMicrophone:
+          case DeviceKind::kLooseMicrophone: return kMicrophoneOhms;
           case DeviceKind::kHeadphone: return 32;
           case DeviceKind::kPoweredSpeakers: return kPoweredSpeakerOhms;
           case DeviceKind::kLineSource: return kLineSourceOhms;
@@ -158,16 +159,18 @@ PluggedDevice SimulatedHardware::DeviceOnPin(int codecIndex, int functionCode) c
 
 SenseOutcome SimulatedHardware::Measure(int codecIndex, int functionCode, int tipRing) {
   std::uniform_real_distribution<double> share(0.0, 1.0);
-  if (invalidShare_ > 0 && share(rng_) < invalidShare_) {
+  auto invalidOutcome = [this]() -> SenseOutcome {
     switch (std::uniform_int_distribution<int>(0, 2)(rng_)) {
       case 0: return {0xFFFF, false};
       case 1: return {0x0F00, false};  // kbsoUnknown: no usable result
       default: return {0xFFFF, true};
     }
-  }
+  };
+  if (invalidShare_ > 0 && share(rng_) < invalidShare_) return invalidOutcome();
   const CodecChip* codec = codecs_.at(codecIndex).get();
   PluggedDevice device = DeviceOnPin(codecIndex, functionCode);
   uint32_t nominal = 0;
+  double spreadPercent = noisePercent_;
   switch (device.kind) {
     case DeviceKind::kOpen:
       return {0x0100, false};  // kbsoNoConnection
@@ -177,13 +180,18 @@ SenseOutcome SimulatedHardware::Measure(int codecIndex, int functionCode, int ti
       nominal = kHeadphoneDrivenOhms;
       break;
     case DeviceKind::kMicrophone: nominal = kMicrophoneOhms; break;
+    case DeviceKind::kLooseMicrophone:
+      if (share(rng_) < kLooseInvalidShare) return invalidOutcome();
+      nominal = kMicrophoneOhms;
+      spreadPercent = std::max(spreadPercent, kLooseSpreadPercent);
+      break;
     case DeviceKind::kPoweredSpeakers: nominal = kPoweredSpeakerOhms; break;
     case DeviceKind::kLineSource: nominal = kLineSourceOhms; break;
     case DeviceKind::kOhms: nominal = device.ohms; break;
   }
   double reading = nominal;
-  if (noisePercent_ > 0) {
-    std::normal_distribution<double> noise(0.0, nominal * noisePercent_ / 100.0);
+  if (spreadPercent > 0) {
+    std::normal_distribution<double> noise(0.0, nominal * spreadPercent / 100.0);
     reading = std::max(0.0, reading + noise(rng_));
   }
   (void)tipRing;  // stereo plugs look alike on tip and ring

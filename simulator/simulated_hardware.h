@@ -21,6 +21,12 @@ inline constexpr uint32_t kMicrophoneOhms = 1500;
 inline constexpr uint32_t kHeadphoneDrivenOhms = 250;  // through the headphone amplifier
 inline constexpr uint32_t kPoweredSpeakerOhms = 22000;
 inline constexpr uint32_t kLineSourceOhms = 680;
+// A microphone on a worn plug ("loose"): the capsule's 1500 ohms, but the
+// contact wobbles: readings spread with this standard deviation (percent)
+// and this share of sense cycles ends without a result. Both come from the
+// seed like the board-wide noise, so a run repeats exactly.
+inline constexpr double kLooseSpreadPercent = 8.0;
+inline constexpr double kLooseInvalidShare = 0.3;
 
 // Sense-details value of a raw impedance reading: type 10 in bits 8..12,
 // mantissa in bits 0..5, power of ten in bits 6..7 (saturates at 63000).

@@ -36,11 +36,13 @@ class CountingDevice final : public driver::DeviceBackend {
 };
 
 struct BenchServer {
-  // `install` may add to the machine tree before the Application starts.
-  explicit BenchServer(const std::function<void(settings::Store&)>& install = {}) {
+  // `install` may add to the machine tree before the Application starts; `clock`
+  // stamps the simulator's request log.
+  explicit BenchServer(const std::function<void(settings::Store&)>& install = {},
+                       std::shared_ptr<const kdrv22a_sim::Clock> clock = std::make_shared<kdrv22a_sim::SystemClock>()) {
     const kdrv22a_sim::Board board =
         kdrv22a_sim::LoadBoardFile(std::string(KDRV22A_BOARDS_DIR) + "/default.json");
-    simulated = std::make_shared<kdrv22a_sim::SimulatedDevice>(board, 1);
+    simulated = std::make_shared<kdrv22a_sim::SimulatedDevice>(board, 1, std::move(clock));
     counter = std::make_shared<CountingDevice>(simulated);
     kdrv22a_sim::WriteInstallation(board, sandbox.machineDb(), sandbox.driverDb());
     vexosrv::ApplicationEnvironment env;

@@ -21,6 +21,8 @@ TEST_F(Controls, CommandsChangeTheDevice) {
   EXPECT_TRUE(Run("plug side-mic mic").ok);
   EXPECT_EQ(device->hardware().Plugged(1).kind, DeviceKind::kMicrophone);
   // Jacks count from 0, as the engine's jack index does.
+  EXPECT_TRUE(Run("plug 0 loose").ok);
+  EXPECT_EQ(device->hardware().Plugged(0).kind, DeviceKind::kLooseMicrophone);
   EXPECT_TRUE(Run("plug 0 470ohm").ok);
   EXPECT_EQ(device->hardware().Plugged(0), (PluggedDevice{DeviceKind::kOhms, 470}));
   EXPECT_TRUE(Run("unplug 0").ok);

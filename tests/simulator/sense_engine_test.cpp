@@ -151,6 +151,58 @@ TEST(SenseNoise, InvalidShareOfOneNeverGivesAReading) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(client.MeasureImpedance(0, 0), -1);
 }
 
+// A worn plug: readings around the microphone's 1500 ohms with a spread, a
+// share of cycles without a result, repeatable from the seed, and nothing of
+// it leaking into a well-plugged device beside it.
+TEST(LoosePlug, NoisyAndPartlyInvalidAroundTheMicrophoneValue) {
+  auto run = [](uint32_t seed, const char* name) {
+    auto device = std::make_shared<SimulatedDevice>(LoadBoardFile(BoardPath("default")), seed);
+    device->Plug(0, *ParsePluggedDevice(name));
+    CodecClient client(device);
+    std::vector<int32_t> readings;
+    for (int i = 0; i < 200; ++i) readings.push_back(client.MeasureImpedance(0, 0));
+    return readings;
+  };
+  auto a = run(5, "loose");
+  EXPECT_EQ(a, run(5, "loose"));
+  EXPECT_NE(a, run(6, "loose"));
+  int invalid = 0, off = 0;
+  double sum = 0;
+  for (int32_t r : a) {
+    if (r < 0) {
+      ++invalid;
+      continue;
+    }
+    sum += r;
+    if (r != 1500) ++off;
+    EXPECT_GE(r, 501);  // always within the microphone window
+    EXPECT_LE(r, 5000);
+  }
+  const int valid = static_cast<int>(a.size()) - invalid;
+  // 30 % of 200 cycles: well away from none and from all.
+  EXPECT_GT(invalid, 30);
+  EXPECT_LT(invalid, 90);
+  EXPECT_GT(off, valid / 2);
+  EXPECT_NEAR(sum / valid, 1500, 60);
+  for (int32_t r : run(5, "mic")) EXPECT_EQ(r, 1500);  // the plain microphone stays exact
+}
+
+TEST(LoosePlug, NameRoundTrips) {
+  struct Case {
+    const char* text;
+    DeviceKind kind;
+  } cases[] = {{"loose", DeviceKind::kLooseMicrophone}, {"mic", DeviceKind::kMicrophone},
+               {"headphones", DeviceKind::kHeadphone}, {"amplifier", DeviceKind::kPoweredSpeakers},
+               {"line", DeviceKind::kLineSource}, {"none", DeviceKind::kOpen}};
+  for (const auto& c : cases) {
+    auto d = ParsePluggedDevice(c.text);
+    ASSERT_TRUE(d) << c.text;
+    EXPECT_EQ(d->kind, c.kind) << c.text;
+    EXPECT_EQ(ParsePluggedDevice(PluggedDeviceName(*d)), d) << c.text;
+  }
+  EXPECT_FALSE(ParsePluggedDevice("loosely"));
+}
+
 class Model07Board : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -92,6 +92,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       options.count = *count;
     } else if (name == "--init") {
       options.init = true;
+    } else if (name == "--until-idle") {
+      options.untilIdle = true;
     } else {
       *error = "unknown option '" + name + "'";
       return std::nullopt;
@@ -104,8 +106,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   }
   options.command = positional.front();
   options.words.assign(positional.begin() + 1, positional.end());
-  if ((options.init || options.count > 0) && options.command != "watch") {
-    *error = std::string(options.init ? "--init" : "--count") + " is an option of watch only";
+  const bool follows = options.command == "watch" || options.command == "sense";
+  if ((options.init || options.count > 0) && !follows) {
+    *error = std::string(options.init ? "--init" : "--count") + " is an option of watch and sense only";
+    return std::nullopt;
+  }
+  if (options.untilIdle && options.command != "sense") {
+    *error = "--until-idle is an option of sense only";
     return std::nullopt;
   }
   return options;

@@ -17,8 +17,9 @@ struct Options {
   bool version = false;
   OutputMode mode = OutputMode::kText;
   double timeoutSeconds = 0;  // 0: the default (calls: the bus's own; watch: forever)
-  bool init = false;          // watch
-  long count = 0;             // watch; 0 is no limit
+  bool init = false;          // watch, sense
+  long count = 0;             // watch (events), sense (jack changes); 0 is no limit
+  bool untilIdle = false;     // sense
   std::string command;
   std::vector<std::string> words;  // after the command
 };

@@ -15,8 +15,8 @@ using automation::MemberKind;
 using automation::TypeCode;
 using automation::TypeLibrary;
 
-const std::vector<std::string_view> kCommands = {"get", "put", "call", "members", "enum", "create", "jacks", "watch"};
-const std::vector<std::string_view> kOptions = {"--json", "--value", "--timeout", "--init", "--count", "--help",
+const std::vector<std::string_view> kCommands = {"get", "put", "call", "members", "enum", "create", "jacks", "watch", "sense"};
+const std::vector<std::string_view> kOptions = {"--json", "--value", "--timeout", "--init", "--count", "--until-idle", "--help",
                                                 "--version"};
 
 const DispatchTable* ApplicationTable(const TypeLibrary& library) {

@@ -20,18 +20,28 @@ Commands:
                                         state, configuration, sensed device
   watch [--init] [--count N]            print the engine's events as they come,
                                         each line starting with its time
+  sense [--init] [--count N] [--until-idle]
+                                        follow jack sensing: a line whenever the
+                                        sense manager's state or a sensed jack's
+                                        attempt, readings, device or
+                                        configuration changes, and each
+                                        JackChange event as it comes
 
 Options:
   --json               print results as JSON: one object for get, put, call,
-                       members and enum, one object per line for watch, an
+                       members and enum, one object per line for watch and
+                       sense, an
                        array of objects for jacks
   --value              print the values alone, without names (jacks: one line
                        a jack, values apart by tabs)
   --timeout SECONDS    how long a call waits for the engine's answer (default
-                       25 seconds); for watch, how long to watch
-  --init               watch: call the Application's Init first; when the
-                       engine ends, start it again and watch on
-  --count N            watch: end after N events
+                       25 seconds); for watch and sense, how long to watch
+  --init               watch, sense: call the Application's Init first;
+                       watch: when the engine ends, start it again and watch on
+  --count N            watch: end after N events; sense: after N JackChange
+                       events
+  --until-idle         sense: end when the sense manager is idle again after
+                       a run
   -h, --help           print this help and exit
   --version            print the version and exit
 
@@ -65,6 +75,7 @@ Examples:
   vexoctl --json get Codecs/0/Pins/1 Configuration
   vexoctl enum JackSense
   vexoctl watch --init
+  vexoctl sense --init --until-idle
 )";
 
 }  // namespace vexoctl

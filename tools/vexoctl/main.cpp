@@ -2,7 +2,7 @@
 // the session bus (the bus starts it when none runs), walks to an object by a path of
 // getters from the Application, and gets, puts or calls its members by name, with
 // argument types taken from the type library's tables; `watch` prints the engine's
-// events as they come. `vexoctl --help` says the rest.
+// events as they come, `sense` follows jack sensing. `vexoctl --help` says the rest.
 
 #include <algorithm>
 #include <csignal>
@@ -22,6 +22,7 @@
 #include "tools/vexoctl/help_text.h"
 #include "tools/vexoctl/jacks_command.h"
 #include "tools/vexoctl/messages.h"
+#include "tools/vexoctl/sense_command.h"
 #include "tools/vexoctl/suggest.h"
 #include "tools/vexoctl/watch_command.h"
 
@@ -31,7 +32,7 @@ volatile int g_stop = 0;
 
 void OnSignal(int) { g_stop = 1; }
 
-const std::vector<std::string_view> kBusCommands = {"get", "put", "call", "members", "create", "jacks", "watch"};
+const std::vector<std::string_view> kBusCommands = {"get", "put", "call", "members", "create", "jacks", "watch", "sense"};
 
 int Run(const std::vector<std::string>& args) {
   // The completion helper sees the words as typed, options and all.
@@ -63,7 +64,7 @@ int Run(const std::vector<std::string>& args) {
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  vexoctl::BusSession session(vexosrv::kTypeLibrary, command == "watch" ? 0 : options->timeoutSeconds);
+  vexoctl::BusSession session(vexosrv::kTypeLibrary, command == "watch" || command == "sense" ? 0 : options->timeoutSeconds);
   vexoctl::Commands commands(session, output);
   if (command == "get") return commands.Get(options->words);
   if (command == "put") return commands.Put(options->words);
@@ -74,6 +75,7 @@ int Run(const std::vector<std::string>& args) {
     if (!options->words.empty()) return vexoctl::UsageError(std::cerr, "jacks takes no arguments");
     return vexoctl::JacksCommand(session, output);
   }
+  if (command == "sense") return vexoctl::SenseCommand(session, output, *options, &g_stop);
   return vexoctl::WatchCommand(session, output, *options, &g_stop);
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "automation/client/event_sink.h"
+#include "tools/vexoctl/event_subscription.h"
 #include "tools/vexoctl/driver_check.h"
 #include "tools/vexoctl/event_line.h"
 #include "tools/vexoctl/messages.h"
@@ -20,7 +21,6 @@ using automation::Variant;
 using automation::client::EventSink;
 using automation::client::RemoteObject;
 
-constexpr std::string_view kEventsInterface = "_IVexoSrvCPEvents";
 // How often the watcher asks the bus who serves the engine.
 constexpr int kOwnerCheckMs = 200;
 
@@ -33,52 +33,6 @@ bool StoppedWithin(int ms, const volatile int* stop) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return *stop != 0;
-}
-
-// One subscription to one engine: what it holds, and who served it.
-struct Subscription {
-  std::unique_ptr<EventSink> sink;
-  std::string owner;
-};
-
-// Attaches (with `init`, calling Init), subscribes, and says so on standard error.
-// nullopt after saying why not.
-std::optional<Subscription> Subscribe(BusSession& session, const Output& output, bool init,
-                                      const EventSink::Callback& onEvent) {
-  std::string error;
-  if (init) {
-    Ref<RemoteObject> application = session.Application(&error);
-    if (!application) {
-      Failure(output.err, error);
-      return std::nullopt;
-    }
-    const automation::client::Reply reply = application->Invoke("Init", {});
-    if (automation::Failed(reply.status)) {
-      Failure(output.err, "Init failed: " + StatusText(session.library(), reply.status) +
-                              (reply.description.empty() ? "" : ": " + reply.description));
-      return std::nullopt;
-    }
-  }
-  ResolveError kind = ResolveError::kNone;
-  Ref<RemoteObject> source = session.Resolve("VexoSrvCP", &error, &kind);
-  if (!source) {
-    Failure(output.err, error);
-    return std::nullopt;
-  }
-  Subscription subscription;
-  subscription.owner = source->transport()->ServerOwner();
-  automation::Status status = automation::S_OK;
-  std::string description;
-  subscription.sink = EventSink::Advise(source, kEventsInterface, onEvent, &status, &description);
-  if (subscription.sink == nullptr) {
-    Failure(output.err, "cannot subscribe to the events: " + StatusText(session.library(), status) +
-                            (description.empty() ? "" : ": " + description));
-    return std::nullopt;
-  }
-  output.err << "vexoctl: watching the events of " << session.library().busName << " (cookie "
-             << subscription.sink->cookie() << ")" << std::endl;
-  WarnWhenNoDriver(session, output.err);
-  return subscription;
 }
 
 }  // namespace

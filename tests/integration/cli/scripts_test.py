@@ -1,8 +1,9 @@
-"""scripts/run.sh, run on this build with no display and nothing to read: every
-process it starts (the simulator, the private bus, the watcher, and the VexoSrv
-the bus starts for it) has ended by the time the script has, whether it runs to
-its end, is interrupted by Ctrl-C (SIGINT to its whole process group), or gets
-SIGINT or SIGTERM alone. Its processes are found by the sandbox folder in their
+"""scripts/run.sh, the jack demo, run on this build with no display and nothing to
+read: each plugged device is sensed and reported, and every process it starts (the
+simulator, the private bus, the sense display, and the VexoSrv the bus starts for
+it) has ended by the time the script has, whether it runs to its end, is
+interrupted by Ctrl-C (SIGINT to its whole process group), or gets SIGINT or
+SIGTERM alone; --interactive takes its commands from standard input. Its processes are found by the sandbox folder in their
 environment, so the engine started by the bus is found too."""
 
 import os
@@ -18,16 +19,16 @@ from cli_sandbox import BUILD_DIR, SOURCE_DIR, describe, end_processes, processe
 
 
 class RunScriptTest(unittest.TestCase):
-    def start(self):
+    def start(self, *args, stdin=subprocess.DEVNULL):
         self.work = tempfile.mkdtemp(prefix="vexo-run-")
         self.sandbox = os.path.join(self.work, "sandbox")
         self.addCleanup(self.clean_up)
         env = {k: os.environ[k] for k in ("PATH", "LANG", "TMPDIR") if k in os.environ}
         env.update(HOME=self.work, BUILD_DIR=BUILD_DIR, SANDBOX=self.sandbox, VEXO_NO_SETUP="1")
         # A session of its own, so that Ctrl-C can be sent to its process group alone.
-        self.script = subprocess.Popen([os.path.join(SOURCE_DIR, "scripts", "run.sh")], env=env,
+        self.script = subprocess.Popen([os.path.join(SOURCE_DIR, "scripts", "run.sh"), *args], env=env,
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                       stdin=subprocess.DEVNULL, start_new_session=True)
+                                       stdin=stdin, start_new_session=True)
         self.output = b""
 
     def left_behind(self):
@@ -70,16 +71,19 @@ class RunScriptTest(unittest.TestCase):
         self.assertEqual(code, 0, text)
         self.assertIn("VexoSrv has ended", text)
         self.assertIn("serving com.brivanor.VexoSrv", text, "the engine's log is shown")
+        for device in ("jsMic", "jsHeadphone", "jsSpkr"):
+            self.assertRegex(text, r"JackChange CodecIndex=0 JackIndex=\d NewDev=\d \(" + device + r"\)", text)
+        self.assertNotIn("no JackChange within", text)
         self.assert_nothing_left()
 
     def test_an_interrupted_run_leaves_nothing(self):
         cases = [
             # after this line appears, send this signal, to the group (Ctrl-C) or the script
             ("== Starting the simulated codec ==", signal.SIGINT, True),
-            ("== The Application ==", signal.SIGINT, True),
-            ("== The Application ==", signal.SIGINT, False),
-            ("== The Application ==", signal.SIGTERM, False),
-            ("== The simulated driver stops answering", signal.SIGINT, True),
+            ("== The Application and the board's jacks ==", signal.SIGINT, True),
+            ("== The Application and the board's jacks ==", signal.SIGINT, False),
+            ("== The Application and the board's jacks ==", signal.SIGTERM, False),
+            ("== Headphones into the front green jack", signal.SIGINT, True),
         ]
         for marker, sig, group in cases:
             with self.subTest(marker=marker, signal=sig.name, group=group):
@@ -93,6 +97,21 @@ class RunScriptTest(unittest.TestCase):
                 self.assertNotEqual(code, 0)
                 self.assert_nothing_left()
                 self.doCleanups()
+
+    def test_the_interactive_prompt_takes_its_commands(self):
+        self.start("--interactive", stdin=subprocess.PIPE)
+        self.assertTrue(self.read_until("demo> "), self.output.decode(errors="replace"))
+        self.script.stdin.write(b"help\nplug rear-pink mic\njacks\nfrobnicate\nunplug rear-pink\nquit\n")
+        self.script.stdin.close()
+        code = self.finish(timeout=90)
+        text = self.output.decode(errors="replace")
+        self.assertEqual(code, 0, text)
+        self.assertIn("plug JACK DEVICE | unplug JACK | jacks | help | quit", text)
+        self.assertRegex(text, r"JackChange CodecIndex=0 JackIndex=2 NewDev=1 \(jsMic\)")
+        self.assertIn("unknown command 'frobnicate'", text)
+        self.assertIn("jack 2 rear-pink: open", text)
+        self.assertIn("VexoSrv has ended", text)
+        self.assert_nothing_left()
 
 
 if __name__ == "__main__":

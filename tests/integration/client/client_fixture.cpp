@@ -39,6 +39,14 @@ proxy::VexoSrvCP Client::EventSource() {
   return source;
 }
 
+proxy::Jack Client::JackAt(int32_t index) {
+  proxy::Jacks jacks;
+  EXPECT_EQ(application.get_Jacks(&jacks), automation::S_OK);
+  proxy::Jack jack;
+  EXPECT_EQ(jacks.Item(index, &jack), automation::S_OK);
+  return jack;
+}
+
 std::unique_ptr<Client> ClientTest::Attach(bool init) {
   auto client = std::make_unique<Client>();
   std::string error;

@@ -35,6 +35,8 @@ struct Client {
   void Pump(int ms);
   // The Application's event source as a typed proxy.
   proxy::VexoSrvCP EventSource();
+  // The jack at `index` of the Application's Jacks.
+  proxy::Jack JackAt(int32_t index);
 };
 
 class ClientTest : public integration::IntegrationTest {

@@ -25,14 +25,6 @@ class JacksOverBusTest : public ClientTest {
     sandbox_->StartSimulator();
   }
 
-  static proxy::Jack JackAt(Client& client, int32_t index) {
-    proxy::Jacks jacks;
-    EXPECT_EQ(client.application.get_Jacks(&jacks), S_OK);
-    proxy::Jack jack;
-    EXPECT_EQ(jacks.Item(index, &jack), S_OK);
-    return jack;
-  }
-
   static int32_t InUse(proxy::Jack& jack) {
     int32_t value = -1;
     EXPECT_EQ(jack.get_InUse(&value), S_OK);
@@ -64,7 +56,7 @@ TEST_F(JacksOverBusTest, TheBoardsJacksHaveNamesAndLocations) {
                                {"Microphone", "Rear Panel"}, {"Center/Subwoofer", "Rear Panel"},
                                {"Headphones", "Front Panel"}, {"Front Microphone", "Front Panel"}};
   for (int32_t i = 0; i < count; ++i) {
-    proxy::Jack jack = JackAt(*client, i);
+    proxy::Jack jack = client->JackAt(i);
     std::string name;
     std::string location;
     ASSERT_EQ(jack.get_Name(&name), S_OK);
@@ -76,7 +68,7 @@ TEST_F(JacksOverBusTest, TheBoardsJacksHaveNamesAndLocations) {
 
 TEST_F(JacksOverBusTest, OutOfRangePutsAreRefusedAndChangeNothing) {
   auto client = Attach();
-  proxy::Jack jack = JackAt(*client, 0);
+  proxy::Jack jack = client->JackAt(0);
   EXPECT_EQ(jack.put_Color(static_cast<JackColor>(11)), automation::E_INVALIDARG);
   EXPECT_EQ(jack.put_DefaultSpeakerMode(jsMic), automation::E_INVALIDARG);
   EXPECT_EQ(jack.put_JSReadingsGood(61), automation::E_INVALIDARG);
@@ -100,7 +92,7 @@ TEST_F(JacksOverBusTest, APlugFlipsThePlugStateByTheNextTick) {
   // jack (switch on a GPIO line), 1 the rear line input (BIOS presence word).
   for (int32_t index : {4, 1}) {
     SCOPED_TRACE(index);
-    proxy::Jack jack = JackAt(*client, index);
+    proxy::Jack jack = client->JackAt(index);
     ASSERT_EQ(InUse(jack), 0);
     ASSERT_EQ(sandbox_->SimCtl({"plug", std::to_string(index), "line"}).exitCode, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(period));
@@ -123,20 +115,20 @@ TEST_F(JacksOverBusTest, APlugFlipsThePlugStateByTheNextTick) {
 TEST_F(JacksOverBusTest, SettingsWrittenByTheEngineComeBackAfterARestart) {
   auto client = Attach();
   {
-    proxy::Jack headphones = JackAt(*client, 4);
+    proxy::Jack headphones = client->JackAt(4);
     ASSERT_EQ(headphones.put_Color(jcWhite), S_OK);
     ASSERT_EQ(headphones.put_Notify(static_cast<JackSenseBitmaps>(jsbmHeadphone | jsbmNone)), S_OK);
     ASSERT_EQ(headphones.SetCalibrationData(jsHeadphone, 20, 700), S_OK);
     ASSERT_EQ(headphones.put_SpkrSetupConfig(0, jsSpkr), S_OK);
     ASSERT_EQ(headphones.put_Configuration(jsLineIn), S_OK);
-    proxy::Jack lineIn = JackAt(*client, 1);
+    proxy::Jack lineIn = client->JackAt(1);
     ASSERT_EQ(lineIn.put_SupportedDevices(static_cast<JackSenseBitmaps>(jsbmLineIn | jsbmMic)), S_OK);
     ASSERT_EQ(lineIn.put_DaisyChain(dcParallelDirectToPin), S_OK);
   }
   StopEngine(client);
 
   client = Attach();
-  proxy::Jack headphones = JackAt(*client, 4);
+  proxy::Jack headphones = client->JackAt(4);
   JackColor color{};
   ASSERT_EQ(headphones.get_Color(&color), S_OK);
   EXPECT_EQ(color, jcWhite);
@@ -154,7 +146,7 @@ TEST_F(JacksOverBusTest, SettingsWrittenByTheEngineComeBackAfterARestart) {
   int32_t setup = 0;
   ASSERT_EQ(headphones.get_SpkrSetupConfig(0, &setup), S_OK);
   EXPECT_EQ(setup, 3) << "saved as SpkrSetupConfig1, but a start reads the board's Setup1";
-  proxy::Jack lineIn = JackAt(*client, 1);
+  proxy::Jack lineIn = client->JackAt(1);
   JackSenseBitmaps devices{};
   ASSERT_EQ(lineIn.get_SupportedDevices(&devices), S_OK);
   EXPECT_EQ(devices, jsbmLineIn | jsbmMic);

@@ -30,7 +30,11 @@ TEST(CliOptionsTest, OptionsMayStandAnywhereAndValuesStayValues) {
       {{"watch", "--count", "2x"}, "--count takes a whole number above 0, not '2x'", "", {}},
       {{"--json=yes", "get"}, "option '--json' takes no value", "", {}},
       {{"--json", "--value", "get"}, "--json and --value exclude each other", "", {}},
-      {{"get", "--init", "A", "B"}, "--init is an option of watch only", "", {}},
+      {{"get", "--init", "A", "B"}, "--init is an option of watch and sense only", "", {}},
+      {{"sense", "--init", "--until-idle", "--count", "2"}, "", "sense", {}},
+      {{"jacks", "--count", "2"}, "--count is an option of watch and sense only", "", {}},
+      {{"watch", "--until-idle"}, "--until-idle is an option of sense only", "", {}},
+      {{"sense", "--until-idle=yes"}, "option '--until-idle' takes no value", "", {}},
   };
   for (const OptionsCase& c : cases) {
     std::string line;

@@ -19,6 +19,8 @@ TEST(CompletionTest, CandidatesComeFromTheTypeLibrary) {
   const std::vector<CompletionCase> cases = {
       {{""}, {"get", "put", "watch", "enum"}, {"__complete"}},
       {{"--js"}, {"--json"}, {"--value"}},
+      {{"se"}, {"sense"}, {"get"}},
+      {{"sense", "--un"}, {"--until-idle"}, {"--init"}},
       {{"get", "Cod"}, {"Codecs", "Codecs/"}, {"Jacks"}},
       {{"get", "Codecs/0/P"}, {"Codecs/0/Pins", "Codecs/0/Pins/"}, {"Codecs/0/GPIOs"}},
       {{"get", "Jacks/"}, {"Jacks/0"}, {}},
