@@ -42,6 +42,10 @@ export XDG_RUNTIME_DIR=$sandbox/runtime
 export BRIVANOR_MACHINE_DB=$sandbox/machine.db
 export KDRV22A_DEVICE_DIR=$sandbox/runtime/kdrv22a
 export VEXOSRV_INI=$sandbox/VexoSrv.ini
+# The engine's inaudible sense tone keeps real time on the null sound output:
+# the sandbox leaves the machine's sound card alone (BRIVANOR_AUDIO_BACKEND=alsa
+# plays it there).
+export BRIVANOR_AUDIO_BACKEND=${BRIVANOR_AUDIO_BACKEND:-null}
 
 # Every child is ended and waited for, however the script ends. A signal ends the
 # script (the EXIT trap then cleans up); without the exits, bash would carry on.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/alsa/alsa_quiet.h"
 #include "audio/alsa/alsa_wave_out.h"
 
 namespace audio {
@@ -22,6 +23,7 @@ std::string TakeHint(const void* hint, const char* id) {
 std::vector<std::string> AlsaWaveOutBackend::PlaybackDeviceNames() {
   std::vector<std::string> names;
   void** hints = nullptr;
+  QuietAlsaLibrary();
   if (snd_device_name_hint(-1, "pcm", &hints) < 0 || hints == nullptr) return names;
   for (void** hint = hints; *hint != nullptr; ++hint) {
     // No direction means both.

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "audio/alsa/alsa_quiet.h"
+
 namespace audio {
 
 namespace {
@@ -29,6 +31,7 @@ int AlsaPcmSink::Open(const std::string& name, const WaveFormatExtensible& forma
   const snd_pcm_format_t sampleFormat = SampleFormat(format);
   if (sampleFormat == SND_PCM_FORMAT_UNKNOWN || !IsPlayable(format)) return -EINVAL;
   snd_pcm_t* pcm = nullptr;
+  QuietAlsaLibrary();
   if (const int err = snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK); err < 0) {
     return err;
   }
