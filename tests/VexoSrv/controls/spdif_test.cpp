@@ -15,7 +15,6 @@ class SPDIFTest : public ControlsTest {
   // The one byte kept for the transmitter, or nothing.
   std::optional<uint8_t> StoredEnable() {
     settings::Store fresh(sandbox_.Locations(false));
-    std::string bytes;
     const auto value = fresh.userTree().ReadValue("Software\\Brivanor\\Settings", SPDIF::kEnabledValue, false);
     if (!value || value->data.size() != 1) return std::nullopt;
     return value->data[0];
