@@ -7,6 +7,18 @@
 
 namespace settings {
 
+namespace {
+
+// As the trees compare names: ASCII letters without case.
+bool SameKeyName(std::string_view a, std::string_view b) {
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c); };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+           return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
 Store::Store() : Store([] {
   const SettingsPaths paths = SettingsPaths::FromEnvironment();
   return Locations{paths.userDatabase, paths.machineDatabase, paths.overrideFile, std::nullopt};
@@ -152,6 +164,15 @@ std::optional<int32_t> Store::OpenKey(std::string_view key, int32_t select, bool
 }
 
 bool Store::CloseKey(int32_t handle) { return handles_.Close(handle); }
+
+std::optional<int32_t> Store::OpenSubKey(int32_t handle, std::string_view name) {
+  const auto open = handles_.Find(handle);
+  if (!open || name.empty()) return std::nullopt;
+  for (const SubKey& sub : open->tree->SubKeys(open->key)) {
+    if (SameKeyName(sub.name, name)) return handles_.Add({open->tree, sub.id, false});
+  }
+  return std::nullopt;
+}
 
 std::optional<Value> Store::QueryValue(int32_t handle, std::string_view name) {
   const auto open = handles_.Find(handle);

@@ -82,6 +82,9 @@ class Store {
   std::optional<int32_t> CreateKey(int32_t select, std::string_view key);
   std::optional<int32_t> OpenKey(std::string_view key, int32_t select, bool readOnly);
   bool CloseKey(int32_t handle);
+  // A subkey of an open key, opened for reading in the same tree; the caller closes it.
+  std::optional<int32_t> OpenSubKey(int32_t handle, std::string_view name);
+  bool IsOpenKey(int32_t handle) const { return handles_.Find(handle).has_value(); }
   size_t OpenKeyCount() const { return handles_.OpenCount(); }
   std::optional<Value> QueryValue(int32_t handle, std::string_view name);
   bool WriteValue(int32_t handle, std::string_view name, const Value& value);

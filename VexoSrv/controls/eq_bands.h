@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// The equalizer's bands.
+// The equalizer's bands, band i at position i.
 class EQBands final : public automation::Collection<IEQBands, IEQBand> {};
 
 }  // namespace vexosrv

@@ -333,7 +333,9 @@ Status Application::do_get_PolicyMgr(Ref<IPolicyMgr>* value) {
   return S_OK;
 }
 Status Application::do_get_PresetMgr(Ref<IPresetMgr>* value) {
+  trace_.Trace(kTraceEntry, "CApplication::get_PresetMgr\n");
   *value = child<IPresetMgr>(Child::kPresetMgr);
+  trace_.Trace(kTraceExit, "Exiting CApplication::get_PresetMgr\n");
   return S_OK;
 }
 Status Application::do_get_JackSenseMgr(Ref<IJackSenseMgr>* value) {

@@ -71,6 +71,8 @@ class Application final : public automation::Object<IApplication> {
   // Number type for size 4, raw bytes otherwise; 0 on success, -1 on failure.
   int32_t WriteSetting(RegistrySelect rs, std::string_view key, std::string_view name, int32_t value,
                        int32_t size = 4);
+  // Waits `duration` with the environment's pause (a sleep unless it names another).
+  void Pause(std::chrono::milliseconds duration);
   // Asks the driver; a successful answer updates the driver version field.
   uint32_t QueryDriverVersion();
 

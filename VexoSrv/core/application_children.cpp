@@ -44,14 +44,14 @@ Ref<IDispatch> MakeRegistry(const ChildSupplies& supplies) { return MakeRef<BrvR
 
 constexpr std::array<ChildRow, kChildCount> kRows{{
     {Child::kCodecs, "Codecs", "Error creating Codecs collection", &Plain<Codecs>},
-    {Child::kEQ, "EQ", "Error creating EQ object", &Plain<EQ>},
-    {Child::kBassMgr, "BassMgr", "Error creating bass manager object", &Plain<BassMgr>},
+    {Child::kEQ, "EQ", "Error creating EQ object", &OnContext<EQ>},
+    {Child::kBassMgr, "BassMgr", "Error creating bass manager object", &OnContext<BassMgr>},
     {Child::kMonitor, "Monitor", "Error creating input monitor object", &Plain<Monitor>},
     {Child::kOsc, "Osc", "Error creating Osc object", &Plain<Osc>},
     {Child::kWaveIn, "WaveIn", "Error creating WaveIn object", &Plain<WaveIn>},
     {Child::kWaveOut, "WaveOut", "Error creating WaveOut object", &OnContext<WaveOut>},
     {Child::kVexoSrvCP, "VexoSrvCP", "Error creating ConnectionPoint object", &Plain<VexoSrvCP>},
-    {Child::kSPDIF, "SPDIF", "Error creating SPDIF object", &Plain<SPDIF>},
+    {Child::kSPDIF, "SPDIF", "Error creating SPDIF object", &OnContext<SPDIF>},
     {Child::kBrvRegistry, "BrvRegistry", "Error creating BrvRegistry object", &MakeRegistry},
     {Child::kMSMixer, "MSMixer", "Error creating MSMixer object", &Plain<MSMixer>},
     {Child::kEventLog, "EventLog", "Error creating EventLog object", &Plain<EventLog>},
@@ -60,7 +60,7 @@ constexpr std::array<ChildRow, kChildCount> kRows{{
     {Child::kPolicyMgr, "PolicyMgr", "Error creating new PolicyMgr object", &Plain<PolicyMgr>},
     {Child::kJSOsc, "JSOsc", "Error creating new JSOsc object", &OnContext<JSOsc>},
     {Child::kJackSenseMgr, "JackSenseMgr", "Error creating new JackSenseMgr object", &OnContext<JackSenseMgr>},
-    {Child::kPresetMgr, "PresetMgr", "Error creating PresetMgr", &Plain<PresetMgr>},
+    {Child::kPresetMgr, "PresetMgr", "Error creating PresetMgr", &OnContext<PresetMgr>},
 }};
 
 constexpr bool RowsInChildOrder() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -17,8 +18,8 @@ class PollingTimer;
 // What an Application is built on. Every member may be left empty for the
 // process's defaults: the driver found in the device directory, the settings
 // files named by the environment, no polling timer, the driver software key
-// found in the device directory, the regular children, no log, and the sound
-// output that BRIVANOR_AUDIO_BACKEND names.
+// found in the device directory, the regular children, no log, the sound
+// output that BRIVANOR_AUDIO_BACKEND names, and a pause that sleeps.
 struct ApplicationEnvironment {
   std::unique_ptr<driver::CInterfaceBrivanorDriver> driver;
   std::shared_ptr<settings::Store> store;
@@ -27,6 +28,8 @@ struct ApplicationEnvironment {
   std::shared_ptr<ChildFactory> children;
   EngineLog* log = nullptr;  // not owned; outlives the Application
   std::shared_ptr<audio::WaveOutBackend> audio;
+  // How the engine waits the short gaps the driver needs between some requests.
+  std::function<void(std::chrono::milliseconds)> pause;
 };
 
 }  // namespace vexosrv

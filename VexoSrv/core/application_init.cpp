@@ -1,5 +1,6 @@
 // Init, the polling tick with its driver check, and the children's lifetime.
 #include <string>
+#include <thread>
 
 #include "VexoSrv/core/application.h"
 #include "VexoSrv/hardware/codec.h"
@@ -88,6 +89,8 @@ Status Application::CreateChildren() {
 }
 
 void Application::ReleaseChildren() {
+  // A client may keep the preset manager; it must not reach back to us.
+  if (PresetMgr* manager = presetMgr()) manager->DetachOwner();
   for (auto slot = children_.rbegin(); slot != children_.rend(); ++slot) slot->reset();
 }
 
@@ -204,6 +207,14 @@ uint32_t Application::QueryDriverVersion() {
   if (!version) return 0;
   driverVersion_ = static_cast<int32_t>(*version);
   return *version;
+}
+
+void Application::Pause(std::chrono::milliseconds duration) {
+  if (env_.pause) {
+    env_.pause(duration);
+  } else {
+    std::this_thread::sleep_for(duration);
+  }
 }
 
 }  // namespace vexosrv

@@ -61,7 +61,7 @@ Ref<IDispatch> Make(const std::shared_ptr<EngineContext>&) {
 
 // Objects of the hardware model and jacks work on their owner's registers; the
 // wave output on its sound service; the sense oscillator and manager on its
-// sensing services.
+// sensing services; the signal-processing controls on its driver and settings.
 template <class T>
 Ref<IDispatch> MakeOnHardware(const std::shared_ptr<EngineContext>& context) {
   return MakeRef<T>(context);
@@ -86,11 +86,11 @@ constexpr std::array kCreators{
     CreatorEntry{"Osc", &Make<Osc>},
     CreatorEntry{"WaveOut", &MakeOnHardware<WaveOut>},
     CreatorEntry{"WaveIn", &Make<WaveIn>},
-    CreatorEntry{"EQ", &Make<EQ>},
+    CreatorEntry{"EQ", &MakeOnHardware<EQ>},
     CreatorEntry{"EQBands", &Make<EQBands>},
-    CreatorEntry{"EQBand", &Make<EQBand>},
+    CreatorEntry{"EQBand", &MakeOnHardware<EQBand>},
     CreatorEntry{"MSMixer", &Make<MSMixer>},
-    CreatorEntry{"BassMgr", &Make<BassMgr>},
+    CreatorEntry{"BassMgr", &MakeOnHardware<BassMgr>},
     CreatorEntry{"Pin", &MakeOnHardware<Pin>},
     CreatorEntry{"Pins", &Make<Pins>},
     CreatorEntry{"channel", &MakeOnHardware<Channel>},
@@ -99,7 +99,7 @@ constexpr std::array kCreators{
     CreatorEntry{"GPIOs", &Make<GPIOs>},
     CreatorEntry{"Monitor", &Make<Monitor>},
     CreatorEntry{"VexoSrvCP", &Make<VexoSrvCP>},
-    CreatorEntry{"SPDIF", &Make<SPDIF>},
+    CreatorEntry{"SPDIF", &MakeOnHardware<SPDIF>},
     CreatorEntry{"BrvRegistry", &Make<BrvRegistry>},
     CreatorEntry{"MixerDestLines", &Make<MixerDestLines>},
     CreatorEntry{"MixerDestLine", &Make<MixerDestLine>},
@@ -110,7 +110,7 @@ constexpr std::array kCreators{
     CreatorEntry{"EventLog", &Make<EventLog>},
     CreatorEntry{"DeviceConfig", &Make<DeviceConfig>},
     CreatorEntry{"PolicyMgr", &Make<PolicyMgr>},
-    CreatorEntry{"PresetMgr", &Make<PresetMgr>},
+    CreatorEntry{"PresetMgr", &MakeOnHardware<PresetMgr>},
     CreatorEntry{"Policies", &Make<Policies>},
     CreatorEntry{"PolicyHPMuteSpkrs", &MakePolicy<kPolicyHPMuteSpkrs>},
     CreatorEntry{"PolicyJackInsertMuteSpkrs", &MakePolicy<kPolicyJackInsertMuteSpkrs>},

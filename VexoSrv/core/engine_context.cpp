@@ -130,6 +130,17 @@ driver::CInterfaceBrivanorDriver* EngineContext::Driver() {
   return app_ != nullptr ? app_->driverChannel() : nullptr;
 }
 
+settings::Store* EngineContext::SettingsStore() {
+  BrvRegistry* registry = app_ != nullptr ? app_->brvRegistry() : nullptr;
+  return registry != nullptr ? &registry->store() : nullptr;
+}
+
+Ref<IEQ> EngineContext::EQ() { return Ref<IEQ>(app_ != nullptr ? app_->child<IEQ>(Child::kEQ) : nullptr); }
+
+void EngineContext::Pause(std::chrono::milliseconds duration) {
+  if (app_ != nullptr) app_->Pause(duration);
+}
+
 int EngineContext::Unreachable(uint32_t codecIndex) const {
   return app_ != nullptr ? app_->Unreachable(codecIndex) : 2;
 }

@@ -54,12 +54,17 @@ class EngineContext final : public ControlsContext, public RegisterAccess::Link 
   automation::Ref<IJSOsc> JSOsc() override;
   // --- ControlsContext ---
   driver::CInterfaceBrivanorDriver* Driver() override;
+  settings::Store* SettingsStore() override;
+  EqBandTable& EqTable() override { return eqTable_; }
+  automation::Ref<IEQ> EQ() override;
+  void Pause(std::chrono::milliseconds duration) override;
   // --- RegisterAccess::Link ---
   int Unreachable(uint32_t codecIndex) const override;
   void Record(LogID id, int32_t a1, int32_t a2, int32_t a3, int32_t a4) override;
 
  private:
   Application* app_;
+  EqBandTable eqTable_;
 };
 
 }  // namespace vexosrv

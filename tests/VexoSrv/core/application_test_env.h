@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -122,6 +123,8 @@ class ApplicationTest : public ::testing::Test {
     const bool haveDriver = options_.driver;
     env.findDriverKey = [driverDb, haveDriver] { return driver::DriverSoftwareKey{haveDriver, driverDb}; };
     env.children = std::move(children);
+    // The driver's pauses are counted, never slept.
+    env.pause = [this](std::chrono::milliseconds duration) { pauses_.push_back(duration); };
     return env;
   }
 
@@ -160,6 +163,7 @@ class ApplicationTest : public ::testing::Test {
   std::shared_ptr<kdrv22a_sim::SimulatedDevice> simulated_;
   std::shared_ptr<RecordingDevice> recorder_;
   automation::Ref<RecordingSink> sink_ = automation::MakeRef<RecordingSink>();
+  std::vector<std::chrono::milliseconds> pauses_;
 };
 
 }  // namespace vexosrv::testing
