@@ -26,8 +26,8 @@ using Row = std::tuple<ePolicy, int32_t, int32_t>;
 
 class PolicyMgrTest : public PolicyAppTest {
  protected:
-  void SetValue(const std::string& key, ePolicy id, int32_t value) {
-    ASSERT_EQ(store_->SetValue(kRegUser, key, PolicyClassName(id), settings::kTypeNumber, value, 4), 0);
+  void SetValue(const std::string& key, ePolicy id, int32_t value, RegistrySelect tree = kRegUser) {
+    ASSERT_EQ(store_->SetValue(tree, key, PolicyClassName(id), settings::kTypeNumber, value, 4), 0);
   }
   std::vector<Row> List() const {
     std::vector<Row> rows;
@@ -57,10 +57,13 @@ TEST_F(PolicyMgrTest, TheListFollowsClassOrderThenAllJacksThenJackKeysAndIsRebui
   SetValue("JackSense2\\Jack1", kPolicyOnly1Input, 7);
   SetValue("JackSense2", kPolicyOnly1Input, 1);
   SetValue("JackSense2\\Jack4", kPolicyMRPC, 2);
+  // Bits beyond the board's jacks are kept; the policies skip them when they act.
+  SetValue("JackSense2\\Jack2", kPolicyJackInsertMuteSpkrs, -1, kRegHKLM);
   for (int load = 0; load < 2; ++load) {
     SCOPED_TRACE(load);
     ASSERT_SUCCEEDED(Manager().LoadSettingsFromRegistry());
     EXPECT_EQ(List(), (std::vector<Row>{{kPolicyHPMuteSpkrs, 4, 0x0C},
+                                        {kPolicyJackInsertMuteSpkrs, 2, -1},
                                         {kPolicyOnly1Input, kJackBMAllJacks, 1},
                                         {kPolicyOnly1Input, 1, 7},
                                         {kPolicyOnly1Input, 512, 5},
