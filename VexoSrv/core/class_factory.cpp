@@ -24,7 +24,7 @@
 #include "VexoSrv/hardware/pin.h"
 #include "VexoSrv/hardware/pins.h"
 #include "VexoSrv/policies/policies.h"
-#include "VexoSrv/policies/policy.h"
+#include "VexoSrv/policies/policy_factory.h"
 #include "VexoSrv/policies/policy_mgr.h"
 #include "VexoSrv/sensing/device_config.h"
 #include "VexoSrv/sensing/jack.h"
@@ -67,9 +67,10 @@ Ref<IDispatch> MakeOnHardware(const std::shared_ptr<EngineContext>& context) {
   return MakeRef<T>(context);
 }
 
+// A policy on its own acts on the running Application's jacks.
 template <ePolicy id>
-Ref<IDispatch> MakePolicy(const std::shared_ptr<EngineContext>&) {
-  return MakeRef<Policy>(id);
+Ref<IDispatch> MakePolicyOf(const std::shared_ptr<EngineContext>& context) {
+  return MakePolicy(id, context);
 }
 
 struct CreatorEntry {
@@ -108,18 +109,18 @@ constexpr std::array kCreators{
     CreatorEntry{"MixerLineControls", &Make<MixerLineControls>},
     CreatorEntry{"MixerControl", &Make<MixerControl>},
     CreatorEntry{"EventLog", &Make<EventLog>},
-    CreatorEntry{"DeviceConfig", &Make<DeviceConfig>},
-    CreatorEntry{"PolicyMgr", &Make<PolicyMgr>},
+    CreatorEntry{"DeviceConfig", &MakeOnHardware<DeviceConfig>},
+    CreatorEntry{"PolicyMgr", &MakeOnHardware<PolicyMgr>},
     CreatorEntry{"PresetMgr", &MakeOnHardware<PresetMgr>},
     CreatorEntry{"Policies", &Make<Policies>},
-    CreatorEntry{"PolicyHPMuteSpkrs", &MakePolicy<kPolicyHPMuteSpkrs>},
-    CreatorEntry{"PolicyJackInsertMuteSpkrs", &MakePolicy<kPolicyJackInsertMuteSpkrs>},
-    CreatorEntry{"PolicyDefaultBassMgmt", &MakePolicy<kPolicyDefaultBassMgmt>},
-    CreatorEntry{"PolicySpkrMuteSpkrs", &MakePolicy<kPolicySpkrMuteSpkrs>},
-    CreatorEntry{"PolicyOnly1Input", &MakePolicy<kPolicyOnly1Input>},
-    CreatorEntry{"PolicyMicInsertSelect", &MakePolicy<kPolicyMicInsertSelect>},
-    CreatorEntry{"PolicyConfigurator", &MakePolicy<kPolicyConfigurator>},
-    CreatorEntry{"PolicyMRPC", &MakePolicy<kPolicyMRPC>},
+    CreatorEntry{"PolicyHPMuteSpkrs", &MakePolicyOf<kPolicyHPMuteSpkrs>},
+    CreatorEntry{"PolicyJackInsertMuteSpkrs", &MakePolicyOf<kPolicyJackInsertMuteSpkrs>},
+    CreatorEntry{"PolicyDefaultBassMgmt", &MakePolicyOf<kPolicyDefaultBassMgmt>},
+    CreatorEntry{"PolicySpkrMuteSpkrs", &MakePolicyOf<kPolicySpkrMuteSpkrs>},
+    CreatorEntry{"PolicyOnly1Input", &MakePolicyOf<kPolicyOnly1Input>},
+    CreatorEntry{"PolicyMicInsertSelect", &MakePolicyOf<kPolicyMicInsertSelect>},
+    CreatorEntry{"PolicyConfigurator", &MakePolicyOf<kPolicyConfigurator>},
+    CreatorEntry{"PolicyMRPC", &MakePolicyOf<kPolicyMRPC>},
     CreatorEntry{"JSOsc", &MakeOnHardware<JSOsc>},
     CreatorEntry{"JackSenseMgr", &MakeOnHardware<JackSenseMgr>},
 };

@@ -28,19 +28,13 @@
 #include "automation/object.h"
 #include "bench/hardware/bench_server.h"
 #include "bench/sensing/sense_minimum.h"
-#include "simulator/clock.h"
+#include "bench/support/tick_clock.h"
 
 namespace {
 
 using automation::Ref;
+using bench_support::TickClock;
 using vexosrv::JackSense;
-
-// The simulator's time: the start of the current tick.
-class TickClock final : public kdrv22a_sim::Clock {
- public:
-  std::chrono::system_clock::time_point Now() const override { return now; }
-  std::chrono::system_clock::time_point now{};
-};
 
 // Notes the JackChange events and when (on the real clock) they came.
 class ChangeSink final : public automation::Object<vexosrv::_IVexoSrvCPEvents> {

@@ -17,15 +17,17 @@ Commands:
                                         enumeration NAME, or every enumeration
   create PROGID                         create an object of a class
   jacks                                 list the jacks: location, colour, plug
-                                        state, configuration, sensed device
+                                        state, configuration, sensed device,
+                                        mute reasons, recording input
   watch [--init] [--count N]            print the engine's events as they come,
                                         each line starting with its time
   sense [--init] [--count N] [--until-idle]
                                         follow jack sensing: a line whenever the
                                         sense manager's state or a sensed jack's
                                         attempt, readings, device or
-                                        configuration changes, and each
-                                        JackChange event as it comes
+                                        configuration, the jacks the policies
+                                        mute or the recording input changes,
+                                        and each JackChange event as it comes
 
 Options:
   --json               print results as JSON: one object for get, put, call,

@@ -10,6 +10,7 @@
 #include "tools/vexoctl/json_text.h"
 #include "tools/vexoctl/member_lookup.h"
 #include "tools/vexoctl/messages.h"
+#include "tools/vexoctl/pin_state.h"
 #include "tools/vexoctl/value_text.h"
 
 namespace vexoctl {
@@ -57,6 +58,23 @@ Cell Read(const automation::TypeLibrary& library, RemoteObject& jack, const char
   return {BareValue(library, *out, value), JsonValue(*out, value)};
 }
 
+// What the policies did to the jack's pin: why it is muted, and whether an
+// input is the one open for recording.
+constexpr std::array<const char*, 2> kPinHeadings = {"MUTED", "INPUT"};
+
+std::vector<Cell> PinCells(const automation::TypeLibrary& library, RemoteObject* jack, RemoteObject* pin) {
+  const PinState state = ReadPinState(jack, pin);
+  std::string reasons = "[";
+  if (state.muteFlags) {
+    for (const std::string& name : MuteReasonNames(library, *state.muteFlags)) {
+      reasons += (reasons.size() > 1 ? ", " : "") + JsonString(name);
+    }
+  }
+  const std::string input = InputText(state);
+  return {{MuteReasonsText(library, state.muteFlags), state.muteFlags ? reasons + "]" : "null"},
+          {input, input.empty() ? "null" : JsonString(input)}};
+}
+
 }  // namespace
 
 int JacksCommand(BusSession& session, const Output& output) {
@@ -81,6 +99,9 @@ int JacksCommand(BusSession& session, const Output& output) {
     for (const Column& column : kColumns) {
       row.push_back(jack ? Read(session.library(), *jack, column.property) : Cell{"-", "null"});
     }
+    Ref<RemoteObject> pin = jack ? session.Resolve("Jacks/" + std::to_string(index) + "/Pin", &error, &resolveError)
+                                 : nullptr;
+    for (Cell& cell : PinCells(session.library(), jack.get(), pin.get())) row.push_back(std::move(cell));
     rows.push_back(std::move(row));
   }
   WarnWhenNoDriver(session, output.err);
@@ -91,6 +112,7 @@ int JacksCommand(BusSession& session, const Output& output) {
       JsonObject object;
       object.Raw("index", rows[r][0].json);
       for (size_t c = 0; c < kColumns.size(); ++c) object.Raw(kColumns[c].property, rows[r][c + 1].json);
+      object.Raw("MuteFlags", rows[r][kColumns.size() + 1].json).Raw("Input", rows[r][kColumns.size() + 2].json);
       output.out << (r ? ", " : "") << object.str();
     }
     output.out << "]\n";
@@ -98,6 +120,7 @@ int JacksCommand(BusSession& session, const Output& output) {
   }
   std::vector<std::string> headings{"JACK"};
   for (const Column& column : kColumns) headings.emplace_back(column.heading);
+  for (const char* heading : kPinHeadings) headings.emplace_back(heading);
   std::vector<size_t> widths;
   for (const std::string& heading : headings) widths.push_back(heading.size());
   for (const auto& row : rows) {
@@ -110,6 +133,7 @@ int JacksCommand(BusSession& session, const Output& output) {
       line += text;
       if (c + 1 < cells) line += std::string(widths[c] - text.size() + 2, ' ');
     }
+    while (!line.empty() && line.back() == ' ') line.pop_back();  // an empty last cell
     output.out << line << "\n";
   };
   if (output.mode == OutputMode::kValue) {

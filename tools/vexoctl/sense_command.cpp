@@ -11,6 +11,7 @@
 #include "tools/vexoctl/exit_codes.h"
 #include "tools/vexoctl/json_text.h"
 #include "tools/vexoctl/messages.h"
+#include "tools/vexoctl/pin_state.h"
 #include "tools/vexoctl/value_text.h"
 
 namespace vexoctl {
@@ -56,9 +57,22 @@ struct JackView {
   bool operator==(const JackView&) const = default;
 };
 
+// A jack the policies have muted, and why (their reasons alone).
+struct MutedJack {
+  int index = 0;
+  std::string name;
+  int32_t reasons = 0;
+  bool operator==(const MutedJack&) const = default;
+};
+
+// The reasons the engine's policies set on pins.
+constexpr int32_t kPolicyReasons = 1 | 2 | 64;  // muteHeadphones, muteSpeakers, muteJackInsertPolicy
+
 struct SenseView {
   std::string state;  // "idle", "starting", "running", "stopping", or "?" when unreadable
   std::vector<JackView> jacks;
+  std::vector<MutedJack> muted;
+  std::vector<MutedJack> openInputs;  // jacks configured as inputs whose pin records (no reasons)
   bool operator==(const SenseView&) const = default;
 };
 
@@ -104,6 +118,7 @@ class Reader {
       const Reply name = jack ? jack->Get("Name") : Reply{};
       names_.push_back(name.ok() && !name.values.empty() ? name.values.front().as<std::string>() : "");
       jack_.push_back(jack);
+      pin_.push_back(jack ? session_.Resolve("Jacks/" + std::to_string(i) + "/Pin", &error, &kind) : nullptr);
     }
     Ref<RemoteObject> application = session_.Application(&error);
     const Value period = application ? Number(session_.library(), application->Get("PollingPeriod")) : Value{};
@@ -141,6 +156,12 @@ class Reader {
           Named(library, "JackSense", Checked("Configuration", Number(library, jack.Get("Configuration"))));
       view.jacks.push_back(std::move(v));
     }
+    for (size_t i = 0; i < jack_.size(); ++i) {
+      const PinState pin = ReadPinState(jack_[i].get(), pin_[i].get());
+      const int32_t reasons = pin.muteFlags.value_or(0) & kPolicyReasons;
+      if (reasons != 0) view.muted.push_back({static_cast<int>(i), names_[i], reasons});
+      if (pin.inputOpen.value_or(false)) view.openInputs.push_back({static_cast<int>(i), names_[i], 0});
+    }
     return view;
   }
 
@@ -157,13 +178,14 @@ class Reader {
   BusSession& session_;
   const Output& output_;
   Ref<RemoteObject> manager_, jacks_;
-  std::vector<Ref<RemoteObject>> jack_;
+  std::vector<Ref<RemoteObject>> jack_, pin_;
   std::vector<std::string> names_;
   std::vector<std::string> reported_;
   int periodMs_ = kFallbackPeriodMs;
 };
 
-std::string ViewLine(OutputMode mode, const std::string& time, const SenseView& view) {
+std::string ViewLine(const automation::TypeLibrary& library, OutputMode mode, const std::string& time,
+                     const SenseView& view) {
   if (mode == OutputMode::kJson) {
     std::string jacks = "[";
     for (const JackView& j : view.jacks) {
@@ -173,8 +195,21 @@ std::string ViewLine(OutputMode mode, const std::string& time, const SenseView& 
       o.Text("sensed", j.sensed).Text("configuration", j.configuration);
       jacks += (jacks.size() > 1 ? ", " : "") + o.str();
     }
+    std::string muted = "[";
+    for (const MutedJack& m : view.muted) {
+      std::string reasons = "[";
+      for (const std::string& name : MuteReasonNames(library, m.reasons)) {
+        reasons += (reasons.size() > 1 ? ", " : "") + JsonString(name);
+      }
+      JsonObject o;
+      o.Number("index", m.index).Text("name", m.name).Raw("reasons", reasons + "]");
+      muted += (muted.size() > 1 ? ", " : "") + o.str();
+    }
+    std::string inputs = "[";
+    for (const MutedJack& j : view.openInputs) inputs += (inputs.size() > 1 ? ", " : "") + std::to_string(j.index);
     JsonObject line;
     line.Text("time", time).Text("state", view.state).Raw("jacks", jacks + "]");
+    line.Raw("muted", muted + "]").Raw("inputs", inputs + "]");
     return line.str();
   }
   if (mode == OutputMode::kValue) {
@@ -191,6 +226,22 @@ std::string ViewLine(OutputMode mode, const std::string& time, const SenseView& 
     line += "| jack " + std::to_string(j.index) + (j.name.empty() ? "" : " (" + j.name + ")") + ": attempt " +
             std::to_string(j.attempt) + ", L " + Ohms(j.left) + ", R " + Ohms(j.right) + ", sensed " + j.sensed +
             ", configured " + j.configuration + " ";
+  }
+  // What the policies hold: the jacks they mute and the open recording input.
+  auto named = [](int index, const std::string& name) {
+    return std::to_string(index) + (name.empty() ? "" : " (" + name + ")");
+  };
+  if (!view.muted.empty()) {
+    line += "| muted:";
+    for (const MutedJack& m : view.muted) {
+      line += " " + named(m.index, m.name) + " for " + MuteReasonsText(library, m.reasons) + ",";
+    }
+    line.back() = ' ';
+  }
+  if (!view.openInputs.empty()) {
+    line += "| input:";
+    for (const MutedJack& j : view.openInputs) line += " " + named(j.index, j.name) + ",";
+    line.back() = ' ';
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
@@ -238,7 +289,7 @@ int SenseCommand(BusSession& session, const Output& output, const Options& optio
   while (!done()) {
     const SenseView view = reader.Read();
     if (!shown || view != *shown) {
-      output.out << ViewLine(output.mode, Timestamp(std::chrono::system_clock::now()), view) << std::endl;
+      output.out << ViewLine(library, output.mode, Timestamp(std::chrono::system_clock::now()), view) << std::endl;
       shown = view;
     }
     if (view.state != "idle" && view.state != "?") sawRun = true;

@@ -78,7 +78,9 @@ class RecordingSink final : public automation::Object<_IVexoSrvCPEvents> {
   std::vector<std::string> events;
 };
 
+// A board of the project by name, or a test's own board file by its path.
 inline std::string BoardPath(const std::string& name) {
+  if (name.ends_with(".json")) return name;
   return std::string(KDRV22A_BOARDS_DIR) + "/" + name + ".json";
 }
 

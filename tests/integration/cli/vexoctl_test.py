@@ -114,7 +114,8 @@ class JacksTableTest(EngineTest):
         r = self.vexoctl("jacks")
         self.assertEqual((r.returncode, r.stderr), (0, ""))
         rows = r.stdout.splitlines()
-        self.assertEqual(rows[0].split(), ["JACK", "NAME", "LOCATION", "COLOR", "PLUGGED", "CONFIGURATION", "DEVICE"])
+        self.assertEqual(rows[0].split(), ["JACK", "NAME", "LOCATION", "COLOR", "PLUGGED", "CONFIGURATION", "DEVICE",
+                                         "MUTED", "INPUT"])
         self.assertEqual(len(rows), 7, r.stdout)
         self.assertRegex(rows[5], r"^4 +Headphones +Front Panel +jcGreen +no +jsHeadphone ")
 
@@ -127,8 +128,15 @@ class JacksTableTest(EngineTest):
                          {"Name": "Headphones", "LocationString": "Front Panel", "Color": "jcGreen",
                           "InUse": True, "Configuration": "jsHeadphone"})
 
+        # The board's headphone policy mutes the speaker jacks at the engine's next tick.
+        def line_out():
+            return json.loads(self.vexoctl("--json", "jacks").stdout)[0]
+        self.assertTrue(wait_for(lambda: "muteHeadphones" in line_out()["MuteFlags"], 10), line_out())
+        self.assertIsNone(line_out()["Input"], "an output has no input state")
+
         r = self.vexoctl("--value", "jacks")
         self.assertEqual(r.stdout.splitlines()[4].split("\t")[:5], ["4", "Headphones", "Front Panel", "jcGreen", "yes"])
+        self.assertIn("Headphones", r.stdout.splitlines()[0].split("\t")[7].split("+"))
         self.assertEqual(self.vexoctl("jacks", "4").returncode, 2)
         self.assertEqual(watcher.end(), 0, watcher.err())
 
