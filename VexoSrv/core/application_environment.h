@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "VexoSrv/core/child_factory.h"
+#include "audio/system_mixer.h"
 #include "audio/wave_out_backend.h"
 #include "VexoSrv/core/engine_log.h"
 #include "driver/driver_software_key.h"
@@ -18,7 +19,7 @@ class PollingTimer;
 // process's defaults: the driver found in the device directory, the settings
 // files named by the environment, no polling timer, the driver software key
 // found in the device directory, the regular children, no log, and the sound
-// output that BRIVANOR_AUDIO_BACKEND names.
+// output that BRIVANOR_AUDIO_BACKEND names, and ALSA's mixer.
 struct ApplicationEnvironment {
   std::unique_ptr<driver::CInterfaceBrivanorDriver> driver;
   std::shared_ptr<settings::Store> store;
@@ -27,6 +28,7 @@ struct ApplicationEnvironment {
   std::shared_ptr<ChildFactory> children;
   EngineLog* log = nullptr;  // not owned; outlives the Application
   std::shared_ptr<audio::WaveOutBackend> audio;
+  std::shared_ptr<audio::SystemMixer> mixer;
 };
 
 }  // namespace vexosrv

@@ -60,7 +60,8 @@ Ref<IDispatch> Make(const std::shared_ptr<EngineContext>&) {
 }
 
 // Objects of the hardware model and jacks work on their owner's registers; the
-// wave output on its sound service; the sense oscillator and manager on its
+// wave output on its sound service, the mixer on its mixer, the input monitor on
+// its driver; the sense oscillator and manager on its
 // sensing services.
 template <class T>
 Ref<IDispatch> MakeOnHardware(const std::shared_ptr<EngineContext>& context) {
@@ -89,7 +90,7 @@ constexpr std::array kCreators{
     CreatorEntry{"EQ", &Make<EQ>},
     CreatorEntry{"EQBands", &Make<EQBands>},
     CreatorEntry{"EQBand", &Make<EQBand>},
-    CreatorEntry{"MSMixer", &Make<MSMixer>},
+    CreatorEntry{"MSMixer", &MakeOnHardware<MSMixer>},
     CreatorEntry{"BassMgr", &Make<BassMgr>},
     CreatorEntry{"Pin", &MakeOnHardware<Pin>},
     CreatorEntry{"Pins", &Make<Pins>},
@@ -97,7 +98,7 @@ constexpr std::array kCreators{
     CreatorEntry{"Channels", &Make<Channels>},
     CreatorEntry{"GPIO", &MakeOnHardware<GPIO>},
     CreatorEntry{"GPIOs", &Make<GPIOs>},
-    CreatorEntry{"Monitor", &Make<Monitor>},
+    CreatorEntry{"Monitor", &MakeOnHardware<Monitor>},
     CreatorEntry{"VexoSrvCP", &Make<VexoSrvCP>},
     CreatorEntry{"SPDIF", &Make<SPDIF>},
     CreatorEntry{"BrvRegistry", &Make<BrvRegistry>},
