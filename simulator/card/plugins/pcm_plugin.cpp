@@ -32,6 +32,8 @@ using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC
 // client sees room (or data) within this much of its appearing.
 constexpr long kTickNanoseconds = 2'000'000;
 constexpr size_t kMaxMessage = 65536;
+// How long the simulator may keep a stream waiting before the stream fails.
+constexpr std::chrono::milliseconds kSimulatorWait{1000};
 
 struct CardPcm {
   snd_pcm_ioplug_t io{};
@@ -83,8 +85,8 @@ int OpenStream(CardPcm* pcm) {
                             std::to_string(pcm->io.rate) + " " + std::to_string(pcm->io.channels);
   char answer[256];
   long got = -1;
-  if (send(pcm->stream, hello.data(), hello.size(), MSG_NOSIGNAL) >= 0) {
-    got = brivanor_card::ReceiveWithin(pcm->stream, answer, sizeof answer, std::chrono::milliseconds(2000));
+  if (brivanor_card::SendWithin(pcm->stream, hello.data(), hello.size(), kSimulatorWait) >= 0) {
+    got = brivanor_card::ReceiveWithin(pcm->stream, answer, sizeof answer, kSimulatorWait);
   }
   if (got != 2 || std::memcmp(answer, "ok", 2) != 0) {
     CloseStream(pcm);
@@ -145,11 +147,11 @@ snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* a
     const size_t frames = std::min<size_t>(chunkFrames, size - done);
     uint8_t* at = base + done * frameBytes;
     if (io->stream == SND_PCM_STREAM_PLAYBACK) {
-      if (send(pcm->stream, at, frames * frameBytes, MSG_NOSIGNAL) < 0) return -EIO;
+      if (brivanor_card::SendWithin(pcm->stream, at, frames * frameBytes, kSimulatorWait) < 0) return -EIO;
     } else {
       const std::string ask = "read " + std::to_string(frames);
-      if (send(pcm->stream, ask.data(), ask.size(), MSG_NOSIGNAL) < 0) return -EIO;
-      const long got = brivanor_card::ReceiveWithin(pcm->stream, at, frames * frameBytes, std::chrono::milliseconds(2000));
+      if (brivanor_card::SendWithin(pcm->stream, ask.data(), ask.size(), kSimulatorWait) < 0) return -EIO;
+      const long got = brivanor_card::ReceiveWithin(pcm->stream, at, frames * frameBytes, kSimulatorWait);
       if (got != static_cast<long>(frames * frameBytes)) return -EIO;
     }
     done += frames;

@@ -40,6 +40,16 @@ long ReceiveWithin(int fd, void* buffer, unsigned long size, std::chrono::millis
   return recv(fd, buffer, size, MSG_DONTWAIT);
 }
 
+long SendWithin(int fd, const void* data, unsigned long size, std::chrono::milliseconds timeout) {
+  for (;;) {
+    const long sent = send(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent >= 0 || (errno != EAGAIN && errno != EINTR)) return sent;
+    if (errno == EINTR) continue;
+    pollfd p{fd, POLLOUT, 0};
+    if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return -1;
+  }
+}
+
 bool ControlCommand(const std::string& controlPath, const std::string& command, std::string* answer) {
   answer->clear();
   const int fd = ConnectSeqpacket(controlPath);

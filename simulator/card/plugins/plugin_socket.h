@@ -15,6 +15,10 @@ int ConnectSeqpacket(const std::string& path);
 bool ControlCommand(const std::string& controlPath, const std::string& command, std::string* answer);
 // Waits at most `timeout` for a message and receives it: its size, or -1.
 long ReceiveWithin(int fd, void* buffer, unsigned long size, std::chrono::milliseconds timeout);
+// Sends one message, waiting at most `timeout` for room: a simulator that stops
+// reading (or is frozen) fails the stream instead of holding it. The message's
+// size, or -1.
+long SendWithin(int fd, const void* data, unsigned long size, std::chrono::milliseconds timeout);
 // True while the simulator's end of the connection is open.
 bool PeerOpen(int fd);
 
