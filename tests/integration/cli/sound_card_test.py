@@ -1,8 +1,12 @@
 """The engine on the simulated codec's sound card, as a person uses it: the wake-up
 silence heard at Init, and the speaker volume through MSMixer with vexoctl, seen by
-amixer and changed by it."""
+amixer and changed by it, and aplay failing rather than hanging when the simulator
+freezes."""
 
 import re
+import signal
+import subprocess
+import time
 import unittest
 
 from cli_sandbox import Sandbox, wait_for
@@ -14,6 +18,7 @@ class SoundCardTest(unittest.TestCase):
         self.addCleanup(self.sandbox.close)
         self.sandbox.install_board()
         self.sandbox.start_simulator()
+        self.simulator = self.sandbox.children[-1]
         config = self.sandbox.path("asound.conf")
         r = self.sandbox.run(["kdrv22a-sim", "alsa-config", "--dir", self.sandbox.device_dir()])
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -55,6 +60,23 @@ class SoundCardTest(unittest.TestCase):
         self.assertNotEqual(r.returncode, 0)
         self.assertIn("Error setting mixer volume control", r.stderr)
         self.assertEqual(self.master(), [31, 31])
+
+    def test_a_stream_on_a_frozen_simulator_ends_with_an_error(self):
+        tone = self.sandbox.path("tone.wav")
+        self.run_ok("sox", "-D", "-n", "-r", "48000", "-c", "2", "-b", "16", tone, "synth", "10", "sine", "440")
+        player = subprocess.Popen(["aplay", "-D", "brivanor", tone], env=self.sandbox.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
+        self.sandbox.children.append(player)
+        time.sleep(0.5)
+        self.simulator.send_signal(signal.SIGSTOP)
+        try:
+            started = time.monotonic()
+            _, err = player.communicate(timeout=8)
+            self.assertNotEqual(player.returncode, 0)
+            self.assertIn("error", err)
+            self.assertLess(time.monotonic() - started, 5)
+        finally:
+            self.simulator.send_signal(signal.SIGCONT)
 
 
 if __name__ == "__main__":
