@@ -127,7 +127,9 @@ std::vector<std::string> CandidateNames() {
   if (snd_device_name_hint(-1, "ctl", &hints) == 0 && hints != nullptr) {
     for (void** hint = hints; *hint != nullptr; ++hint) {
       char* name = snd_device_name_get_hint(*hint, "NAME");
-      if (name != nullptr && std::string(name) != "default") AddOnce(&names, name);
+      // "default" and the generic "hw" are the cards already counted.
+      const std::string text = name != nullptr ? name : "";
+      if (!text.empty() && text != "default" && text != "hw" && !text.starts_with("hw:")) AddOnce(&names, text);
       std::free(name);
     }
     snd_device_name_free_hint(hints);
