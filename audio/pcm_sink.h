@@ -25,6 +25,11 @@ class PcmSink {
   virtual void Resume() = 0;
   // Throws away what the device has taken but not played yet.
   virtual void Drop() = 0;
+  // Starts playing what it has taken even if that is less than the device
+  // waits for before it starts by itself (a short sound played once).
+  virtual void Start() {}
+  // Whether the device still has sound to play.
+  virtual bool Playing() { return false; }
 };
 
 }  // namespace audio

@@ -3,11 +3,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/pcm_sink.h"
 #include "audio/wave_format.h"
 
 namespace audio {
+
+// An output device as the service lists it, for choosing one by description.
+struct OutputDevice {
+  int32_t id = -1;  // -1: the primary (default) device's own entry
+  std::string description;
+};
 
 // An audio output service: the numbered output devices and a way to open one.
 // Shared by every wave output of a process; its members may be called from any
@@ -21,6 +28,8 @@ class WaveOutBackend {
   // Opens device `deviceId` (-1: the system's default device) for `format`.
   // Returns 0 with *sink set, or a negative errno.
   virtual int Open(int32_t deviceId, const WaveFormatExtensible& format, std::unique_ptr<PcmSink>* sink) = 0;
+  // The devices with their descriptions, in the service's order; none by default.
+  virtual std::vector<OutputDevice> OutputDevices() { return {}; }
   // "alsa", "null", "none": for traces and documentation.
   virtual std::string Name() const = 0;
 };

@@ -42,10 +42,12 @@ export XDG_RUNTIME_DIR=$sandbox/runtime
 export BRIVANOR_MACHINE_DB=$sandbox/machine.db
 export KDRV22A_DEVICE_DIR=$sandbox/runtime/kdrv22a
 export VEXOSRV_INI=$sandbox/VexoSrv.ini
-# The engine's inaudible sense tone keeps real time on the null sound output:
-# the sandbox leaves the machine's sound card alone (BRIVANOR_AUDIO_BACKEND=alsa
-# plays it there).
-export BRIVANOR_AUDIO_BACKEND=${BRIVANOR_AUDIO_BACKEND:-null}
+# The engine's sense tone and wake-up silence play on the simulated codec's own
+# sound card (kdrv22a-sim alsa-config, written once the simulator serves): the
+# sandbox leaves the machine's sound card alone. BRIVANOR_AUDIO_BACKEND=null
+# plays on no card at all.
+export BRIVANOR_AUDIO_BACKEND=${BRIVANOR_AUDIO_BACKEND:-alsa}
+export ALSA_CONFIG_PATH=$sandbox/asound.conf
 
 # Every child is ended and waited for, however the script ends. A signal ends the
 # script (the EXIT trap then cleans up); without the exits, bash would carry on.
@@ -70,6 +72,7 @@ step "Starting the simulated codec"
 pids+=($!)
 echo "kdrv22a-sim serve: pid $!"
 for _ in $(seq 50); do [ -S "$KDRV22A_DEVICE_DIR.ctl" ] && break; sleep 0.1; done
+"$bin/kdrv22a-sim" alsa-config --dir "$KDRV22A_DEVICE_DIR" > "$ALSA_CONFIG_PATH"
 ctl jacks
 
 if [ -x "$bin/VexoSrv" ] && [ -x "$bin/vexoctl" ]; then

@@ -13,56 +13,15 @@
 #include <vector>
 
 #include "driver/socket_framing.h"
+#include "simulator/card/card_commands.h"
 #include "simulator/control_commands.h"
+#include "simulator/listening_socket.h"
 #include "simulator/socket_probe.h"
 
 namespace kdrv22a_sim {
 namespace {
 
 constexpr size_t kMaxMessage = driver::kRequestHeaderSize + driver::kMaxFramePayload;
-
-bool FillAddress(const std::filesystem::path& path, sockaddr_un* address) {
-  std::memset(address, 0, sizeof(*address));
-  address->sun_family = AF_UNIX;
-  const std::string p = path.string();
-  if (p.size() >= sizeof(address->sun_path)) return false;
-  std::memcpy(address->sun_path, p.c_str(), p.size() + 1);
-  return true;
-}
-
-std::string ListenOn(const std::filesystem::path& path, int* fd, OwnedPath* owned) {
-  sockaddr_un address;
-  if (!FillAddress(path, &address)) return "socket path too long: " + path.string();
-  const SocketState state = ProbeSocket(path);
-  if (const std::string refusal = SocketRefusal(path, state); !refusal.empty()) return refusal;
-  // A socket left behind by an earlier run that nobody serves any more may go.
-  if (state == SocketState::kStale) unlink(path.c_str());
-  int s = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-  if (s < 0) return std::string("socket: ") + std::strerror(errno);
-  mode_t old = umask(0177);  // the socket is born 0600
-  int rc = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  int bindErrno = errno;
-  umask(old);
-  if (rc != 0) {
-    close(s);
-    return "bind " + path.string() + ": " + std::strerror(bindErrno);
-  }
-  *owned = OwnedPath(path);
-  chmod(path.c_str(), 0600);
-  if (listen(s, 16) != 0) {
-    close(s);
-    owned->Remove();
-    return std::string("listen: ") + std::strerror(errno);
-  }
-  *fd = s;
-  return {};
-}
-
-bool SamePeerUser(int connection, uid_t user) {
-  ucred cred{};
-  socklen_t len = sizeof(cred);
-  return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == user;
-}
 
 // A client that connects and says nothing, or stops reading, cannot hold the
 // server: each wait on a connection ends after this long. The connection is
@@ -99,8 +58,9 @@ ssize_t SendWithin(int connection, const void* data, size_t size) {
 }  // namespace
 
 DeviceServer::DeviceServer(SimulatedDevice& device, std::filesystem::path devicePath,
-                           std::filesystem::path controlPath)
+                           std::filesystem::path controlPath, SimulatedCard* card)
     : device_(device),
+      card_(card),
       devicePath_(std::move(devicePath)),
       controlPath_(std::move(controlPath)),
       user_(getuid()),
@@ -165,7 +125,13 @@ void DeviceServer::ServeControl(int connection) {
   std::vector<char> buffer(4096);
   ssize_t got = ReceiveWithin(connection, buffer.data(), buffer.size());
   if (got <= 0) return;
-  ControlResult result = RunControlCommand(device_, SplitWords(std::string(buffer.data(), static_cast<size_t>(got))));
+  const std::vector<std::string> words = SplitWords(std::string(buffer.data(), static_cast<size_t>(got)));
+  ControlResult result;
+  if (card_ != nullptr && !words.empty() && words[0] == "mixer" && device_.Stopped()) {
+    result = {false, "the card has gone with its stopped driver (resume brings it back)"};
+  } else if (card_ == nullptr || !RunCardCommand(*card_, words, &result)) {
+    result = RunControlCommand(device_, words);
+  }
   std::string answer = (result.ok ? "ok\n" : "error\n") + result.text;
   if (!answer.empty() && answer.back() != '\n') answer.push_back('\n');
   // A seqpacket message has a size limit; long dumps go in several.

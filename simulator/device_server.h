@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/card/simulated_card.h"
 #include "simulator/owned_path.h"
 #include "simulator/simulated_device.h"
 
@@ -20,8 +21,10 @@ namespace kdrv22a_sim {
 
 class DeviceServer {
  public:
+  // `card`, when given, also answers its card and mixer commands on the
+  // control socket; not owned.
   DeviceServer(SimulatedDevice& device, std::filesystem::path devicePath,
-               std::filesystem::path controlPath);
+               std::filesystem::path controlPath, SimulatedCard* card = nullptr);
   ~DeviceServer();
   DeviceServer(const DeviceServer&) = delete;
   DeviceServer& operator=(const DeviceServer&) = delete;
@@ -37,6 +40,7 @@ class DeviceServer {
   void ServeControl(int connection);
 
   SimulatedDevice& device_;
+  SimulatedCard* card_;
   std::filesystem::path devicePath_;
   std::filesystem::path controlPath_;
   int deviceSocket_ = -1;

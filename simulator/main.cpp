@@ -15,6 +15,9 @@
 //   kdrv22a-sim install --board FILE --machine-db PATH [--driver-db PATH]
 //       Writes the board's installation data into the settings databases.
 //   kdrv22a-sim check --board FILE
+//   kdrv22a-sim alsa-config [--dir DIR] [--ctl PATH] [--plugins DIR]
+//       Prints the ALSA configuration that makes the served simulator the sound
+//       card "brivanor" (and ALSA's default); use it as ALSA_CONFIG_PATH.
 //   kdrv22a-sim --help | --version
 // Exit status: 0 done, 1 failed, 2 usage error.
 //
@@ -33,6 +36,9 @@
 #include <string>
 
 #include "simulator/board.h"
+#include "simulator/card/alsa_config.h"
+#include "simulator/card/card_server.h"
+#include "simulator/card/simulated_card.h"
 #include "simulator/device_server.h"
 #include "simulator/installer.h"
 #include "simulator/owned_path.h"
@@ -51,6 +57,7 @@ constexpr const char* kHelp =
     "  or:  kdrv22a-sim ctl [--dir DIR | --ctl PATH] COMMAND...\n"
     "  or:  kdrv22a-sim install --board FILE --machine-db PATH [--driver-db PATH]\n"
     "  or:  kdrv22a-sim check --board FILE\n"
+    "  or:  kdrv22a-sim alsa-config [--dir DIR] [--ctl PATH] [--plugins DIR]\n"
     "  or:  kdrv22a-sim --help | -h | --version\n"
     "The simulated codec and its driver, for machines without the hardware.\n"
     "\n"
@@ -60,6 +67,9 @@ constexpr const char* kHelp =
     "  ctl       change a running simulator (the control commands below)\n"
     "  install   write the board's installation data into a machine settings tree\n"
     "  check     read a board file and say what it holds\n"
+    "  alsa-config  print the ALSA configuration that makes the served codec the sound\n"
+    "            card \"brivanor\" and ALSA's default (ALSA_CONFIG_PATH=FILE); its stream\n"
+    "            socket is DIR.pcm\n"
     "\n"
     "Options:\n"
     "  --board FILE        the board file (boards/*.json)\n"
@@ -70,6 +80,8 @@ constexpr const char* kHelp =
     "  --driver-db PATH    the driver settings tree (default DIR/NAME.driver.db)\n"
     "  --ctl PATH          the control socket (default DIR.ctl)\n"
     "  --machine-db PATH   the machine settings tree install writes\n"
+    "  --plugins DIR       where the card's ALSA plug-ins are (default: alsa-lib/ beside\n"
+    "                      this program)\n"
     "  --help, -h          print this help and exit\n"
     "  --version           print the version and exit\n"
     "Options take their value as --name VALUE or --name=VALUE.\n"
@@ -87,11 +99,21 @@ constexpr const char* kHelp =
     "  dump [regs|dsp]     print the registers, the signal processing state, or both and\n"
     "                      the jacks\n"
     "  log [N]             print the last N driver requests (default 20)\n"
+    "  card                what was last played on the card, channel by channel, and what\n"
+    "                      capture records\n"
+    "  card capture file PATH | tone HZ [DB] | silence\n"
+    "                      what capture records: a file's bytes, a tone, or silence\n"
+    "  mixer [list]        the card's mixer controls\n"
+    "  mixer get|set CONTROL [VALUE...]   read or set a control (name or index)\n"
+    "  mixer range CONTROL MIN MAX        give a control another range\n"
     "\n"
     "Exit status:\n"
     "  0   done\n"
     "  1   failed (the message says what to do)\n"
     "  2   usage error\n";
+
+// The card's stream socket, beside the device directory like the control socket.
+std::string StreamSocket(const std::string& dir) { return dir + ".pcm"; }
 
 int UsageError(const std::string& why) {
   std::cerr << "kdrv22a-sim: " << why << "\nTry 'kdrv22a-sim --help' for more information.\n";
@@ -152,8 +174,12 @@ int Serve(const kdrv22a_sim::SimCommandLine& args) {
     if (!error.empty()) return Failure(error);
   }
   kdrv22a_sim::SimulatedDevice device(board, args.seed);
-  kdrv22a_sim::DeviceServer server(device, devicePath, controlPath);
+  kdrv22a_sim::SimulatedCard card;
+  kdrv22a_sim::DeviceServer server(device, devicePath, controlPath, &card);
   std::string error = server.Listen();
+  if (!error.empty()) return Failure(error);
+  kdrv22a_sim::CardServer cardServer(card, device, StreamSocket(dir));
+  error = cardServer.Start();
   if (!error.empty()) return Failure(error);
   const std::string infoPath = devicePath + ".info";
   {
@@ -168,6 +194,18 @@ int Serve(const kdrv22a_sim::SimCommandLine& args) {
   std::cerr << "kdrv22a-sim: serving " << devicePath << " (board " << board.name << ")" << std::endl;
   server.Run(g_quit);
   ownedInfo.Remove();
+  return 0;
+}
+
+int AlsaConfig(const kdrv22a_sim::SimCommandLine& args) {
+  const std::string dir = args.Option("dir", DefaultDirectory());
+  if (dir.empty()) return UsageError("no device directory: give --dir, or set KDRV22A_DEVICE_DIR");
+  const auto absolute = [](const std::string& p) { return std::filesystem::absolute(p).string(); };
+  kdrv22a_sim::CardPaths paths;
+  paths.pluginDir = absolute(args.Option("plugins", kdrv22a_sim::PluginDirBesideProgram()));
+  paths.controlSocket = absolute(args.Option("ctl", dir + ".ctl"));
+  paths.streamSocket = absolute(StreamSocket(dir));
+  std::cout << kdrv22a_sim::CardAlsaConfiguration(paths);
   return 0;
 }
 
@@ -228,6 +266,7 @@ int main(int argc, char** argv) {
       case Action::kControl: return Control(*args);
       case Action::kInstall: return Install(*args);
       case Action::kCheck: return Check(*args);
+      case Action::kAlsaConfig: return AlsaConfig(*args);
     }
   } catch (const std::exception& e) {
     return Failure(e.what());

@@ -19,6 +19,7 @@ const CommandRule kCommands[] = {
     {"ctl", SimCommandLine::Action::kControl, {"dir", "ctl"}, {}, true},
     {"install", SimCommandLine::Action::kInstall, {"board", "machine-db", "driver-db"}, {"board", "machine-db"}, false},
     {"check", SimCommandLine::Action::kCheck, {"board"}, {"board"}, false},
+    {"alsa-config", SimCommandLine::Action::kAlsaConfig, {"dir", "ctl", "plugins"}, {}, false},
 };
 
 std::optional<SimCommandLine> Fail(std::string* error, std::string text) {
@@ -53,7 +54,7 @@ std::optional<SimCommandLine> ParseSimCommandLine(const std::vector<std::string>
   for (const CommandRule& r : kCommands) {
     if (args[0] == r.name) rule = &r;
   }
-  if (rule == nullptr) return Fail(error, "unknown command '" + args[0] + "' (serve, ctl, install or check)");
+  if (rule == nullptr) return Fail(error, "unknown command '" + args[0] + "' (serve, ctl, install, check or alsa-config)");
   line.action = rule->action;
 
   for (size_t i = 1; i < args.size(); ++i) {

@@ -12,7 +12,7 @@
 namespace kdrv22a_sim {
 
 struct SimCommandLine {
-  enum class Action { kHelp, kVersion, kServe, kControl, kInstall, kCheck };
+  enum class Action { kHelp, kVersion, kServe, kControl, kInstall, kCheck, kAlsaConfig };
   Action action = Action::kHelp;
   // "--name value" or "--name=value", keyed without the dashes; only the
   // options the command takes.

@@ -46,7 +46,8 @@ Application::Application(ApplicationEnvironment environment)
       registers_(*context_, driver_.get()),
       store_(env_.store ? env_.store : std::make_shared<settings::Store>()),
       factory_(env_.children ? env_.children : std::make_shared<ChildFactory>()),
-      audio_(env_.audio ? env_.audio : AudioFromEnvironment(env_.log)) {
+      audio_(env_.audio ? env_.audio : AudioFromEnvironment(env_.log)),
+      mixer_(env_.mixer ? env_.mixer : audio::MakeAlsaMixer()) {
   trace_.SetFlags(traceFlags_);
   store_->SetBusyWait(kSettingsBusyWait);
   LoadPlatformSpeakerConfig();

@@ -79,6 +79,7 @@ class Application final : public automation::Object<IApplication> {
   driver::CInterfaceBrivanorDriver* driverChannel() { return driver_.get(); }
   // The sound output the test tone plays through.
   const std::shared_ptr<audio::WaveOutBackend>& audioBackend() const { return audio_; }
+  const std::shared_ptr<audio::SystemMixer>& systemMixer() const { return mixer_; }
   TraceFilter& traceFilter() { return trace_; }
   // A child as its own class or one of its interfaces; null when it does not
   // exist (yet) or is not a T.
@@ -213,6 +214,7 @@ class Application final : public automation::Object<IApplication> {
   std::shared_ptr<settings::Store> store_;
   std::shared_ptr<ChildFactory> factory_;
   std::shared_ptr<audio::WaveOutBackend> audio_;
+  std::shared_ptr<audio::SystemMixer> mixer_;
   TraceFilter trace_;
 
   int32_t version_ = 0;

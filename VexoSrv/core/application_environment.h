@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "VexoSrv/core/child_factory.h"
+#include "audio/system_mixer.h"
 #include "audio/wave_out_backend.h"
 #include "VexoSrv/core/engine_log.h"
 #include "driver/driver_software_key.h"
@@ -19,7 +20,7 @@ class PollingTimer;
 // process's defaults: the driver found in the device directory, the settings
 // files named by the environment, no polling timer, the driver software key
 // found in the device directory, the regular children, no log, the sound
-// output that BRIVANOR_AUDIO_BACKEND names, and a pause that sleeps.
+// output that BRIVANOR_AUDIO_BACKEND names, ALSA's mixer, and a pause that sleeps.
 struct ApplicationEnvironment {
   std::unique_ptr<driver::CInterfaceBrivanorDriver> driver;
   std::shared_ptr<settings::Store> store;
@@ -30,6 +31,7 @@ struct ApplicationEnvironment {
   std::shared_ptr<audio::WaveOutBackend> audio;
   // How the engine waits the short gaps the driver needs between some requests.
   std::function<void(std::chrono::milliseconds)> pause;
+  std::shared_ptr<audio::SystemMixer> mixer;
 };
 
 }  // namespace vexosrv

@@ -5,6 +5,7 @@
 #include "VexoSrv/core/application.h"
 #include "VexoSrv/hardware/codec.h"
 #include "VexoSrv/sensing/jack_settings.h"
+#include "audio/wake_up_silence.h"
 #include "automation/error_info.h"
 #include "automation/status.h"
 #include "driver/command_set.h"
@@ -174,8 +175,10 @@ void Application::LoadJackIdentities(RegistrySelect rs) {
   }
 }
 
-// The wake-up silence plays through the wave output, which answers E_NOTIMPL.
-void Application::PlayWakeUpSilence() {}
+// Its result does not matter to Init: without a sound output nothing is woken.
+void Application::PlayWakeUpSilence() {
+  if (audio_) (void)audio::PlayWakeUpSilence(*audio_);
+}
 
 void Application::Tick() {
   if (version_ != kBuildNumber || pollingPeriod_ == 0) return;

@@ -60,8 +60,9 @@ Ref<IDispatch> Make(const std::shared_ptr<EngineContext>&) {
 }
 
 // Objects of the hardware model and jacks work on their owner's registers; the
-// wave output on its sound service; the sense oscillator and manager on its
-// sensing services; the signal-processing controls on its driver and settings.
+// wave output on its sound service, the mixer on its mixer, the input monitor on
+// its driver; the sense oscillator and manager on its sensing services; the
+// signal-processing controls on its driver and settings.
 template <class T>
 Ref<IDispatch> MakeOnHardware(const std::shared_ptr<EngineContext>& context) {
   return MakeRef<T>(context);
@@ -90,7 +91,7 @@ constexpr std::array kCreators{
     CreatorEntry{"EQ", &MakeOnHardware<EQ>},
     CreatorEntry{"EQBands", &Make<EQBands>},
     CreatorEntry{"EQBand", &MakeOnHardware<EQBand>},
-    CreatorEntry{"MSMixer", &Make<MSMixer>},
+    CreatorEntry{"MSMixer", &MakeOnHardware<MSMixer>},
     CreatorEntry{"BassMgr", &MakeOnHardware<BassMgr>},
     CreatorEntry{"Pin", &MakeOnHardware<Pin>},
     CreatorEntry{"Pins", &Make<Pins>},
@@ -98,7 +99,7 @@ constexpr std::array kCreators{
     CreatorEntry{"Channels", &Make<Channels>},
     CreatorEntry{"GPIO", &MakeOnHardware<GPIO>},
     CreatorEntry{"GPIOs", &Make<GPIOs>},
-    CreatorEntry{"Monitor", &Make<Monitor>},
+    CreatorEntry{"Monitor", &MakeOnHardware<Monitor>},
     CreatorEntry{"VexoSrvCP", &Make<VexoSrvCP>},
     CreatorEntry{"SPDIF", &MakeOnHardware<SPDIF>},
     CreatorEntry{"BrvRegistry", &Make<BrvRegistry>},

@@ -91,6 +91,17 @@ std::shared_ptr<audio::WaveOutBackend> EngineContext::AudioBackend() {
   return app_ != nullptr ? app_->audioBackend() : nullptr;
 }
 
+std::shared_ptr<audio::SystemMixer> EngineContext::Mixer() {
+  return app_ != nullptr ? app_->systemMixer() : nullptr;
+}
+
+int EngineContext::PluginControls(uint32_t code, std::array<uint8_t, 16>* block) {
+  driver::CInterfaceBrivanorDriver* channel = Driver();
+  if (channel == nullptr) return -1;
+  const std::array<uint8_t, 16> in = *block;
+  return channel->SendRequest(code, in, *block);
+}
+
 Ref<IOsc> EngineContext::Osc() { return Ref<IOsc>(app_ != nullptr ? app_->child<IOsc>(Child::kOsc) : nullptr); }
 
 Ref<IWaveOut> EngineContext::WaveOut() {

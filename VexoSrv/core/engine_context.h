@@ -38,6 +38,8 @@ class EngineContext final : public ControlsContext, public RegisterAccess::Link 
   // --- StreamsContext ---
   void Trace(int32_t levelMask, const char* format, int32_t a1, int32_t a2, int32_t a3) override;
   std::shared_ptr<audio::WaveOutBackend> AudioBackend() override;
+  std::shared_ptr<audio::SystemMixer> Mixer() override;
+  int PluginControls(uint32_t code, std::array<uint8_t, 16>* block) override;
   // --- SensingContext ---
   bool AutoConfigOn() override;
   bool NotifyOn() override;

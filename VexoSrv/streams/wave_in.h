@@ -5,7 +5,7 @@
 
 namespace vexosrv {
 
-// Wave input; its members answer E_NOTIMPL.
+// Wave input: an object without members of its own.
 class WaveIn final : public automation::Object<IWaveInDefaults> {};
 
 }  // namespace vexosrv

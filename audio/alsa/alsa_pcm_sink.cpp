@@ -83,6 +83,18 @@ void AlsaPcmSink::Resume() {
   if (snd_pcm_pause(pcm_, 0) < 0) snd_pcm_prepare(pcm_);
 }
 
+void AlsaPcmSink::Start() {
+  if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm_);
+}
+
+bool AlsaPcmSink::Playing() {
+  // Brings the device's position up to date; a device that has played all it
+  // had has run dry (or stopped) and is no longer running.
+  snd_pcm_sframes_t delay = 0;
+  if (snd_pcm_avail_update(pcm_) < 0 || snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING) return false;
+  return snd_pcm_delay(pcm_, &delay) == 0 && delay > 0;
+}
+
 void AlsaPcmSink::Drop() {
   snd_pcm_drop(pcm_);
   snd_pcm_prepare(pcm_);

@@ -24,6 +24,8 @@ class AlsaPcmSink final : public PcmSink {
   void Pause() override;
   void Resume() override;
   void Drop() override;
+  void Start() override;
+  bool Playing() override;
 
  private:
   AlsaPcmSink(snd_pcm_t* pcm, size_t frameBytes) : pcm_(pcm), frameBytes_(frameBytes) {}

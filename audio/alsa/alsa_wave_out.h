@@ -15,6 +15,9 @@ class AlsaWaveOutBackend final : public WaveOutBackend {
  public:
   int DeviceCount() override;
   int Open(int32_t deviceId, const WaveFormatExtensible& format, std::unique_ptr<PcmSink>* sink) override;
+  // Each listed PCM with the description of its name hint; "default" is the
+  // primary device's entry.
+  std::vector<OutputDevice> OutputDevices() override;
   std::string Name() const override { return "alsa"; }
 
   // The PCM names behind the device ids, as ALSA lists them now.

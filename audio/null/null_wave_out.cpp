@@ -58,6 +58,11 @@ class NullPcmSink final : public PcmSink {
     last_ = Clock::now();
   }
 
+  bool Playing() override {
+    Drain();
+    return held_ > 0 && !paused_;
+  }
+
  private:
   void Drain() {
     const Clock::time_point now = Clock::now();

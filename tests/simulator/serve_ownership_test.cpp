@@ -134,7 +134,8 @@ TEST_F(ServeOwnership, AServerRemovesOnlyWhatItMade) {
   const pid_t first = Start();
   ASSERT_GT(first, 0);
   // Someone clears the directory and a second simulator takes the same paths.
-  for (const fs::path& path : {Device(), Control(), dir_ / "kdrv22a0.info"}) fs::remove(path);
+  const fs::path stream = dir_.string() + ".pcm";  // the sound card's stream socket
+  for (const fs::path& path : {Device(), Control(), stream, dir_ / "kdrv22a0.info"}) fs::remove(path);
   const pid_t second = Start();
   ASSERT_GT(second, 0);
   ASSERT_TRUE(Answers());
@@ -147,6 +148,7 @@ TEST_F(ServeOwnership, AServerRemovesOnlyWhatItMade) {
   servers_.clear();
   EXPECT_FALSE(fs::exists(Device()));
   EXPECT_FALSE(fs::exists(Control()));
+  EXPECT_FALSE(fs::exists(stream));
   EXPECT_FALSE(fs::exists(dir_ / "kdrv22a0.info"));
 }
 

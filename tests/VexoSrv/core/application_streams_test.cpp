@@ -37,6 +37,20 @@ class ApplicationStreamsTest : public ApplicationTest {
   std::shared_ptr<audio::NullWaveOutBackend> sound_ = std::make_shared<audio::NullWaveOutBackend>();
 };
 
+TEST_F(ApplicationStreamsTest, InitPlaysTheWakeUpSilenceOnceAndSetsTheMonitorGain) {
+  auto app = MakeAppWithSound();
+  ASSERT_EQ(app->Init(), S_OK);
+  EXPECT_EQ(sound_->BytesPlayed(), 4096u) << "1024 frames of 16-bit stereo";
+  ASSERT_EQ(app->Init(), S_OK);
+  EXPECT_EQ(sound_->BytesPlayed(), 4096u) << "only once per process start";
+  // The monitor's gain is -30 dB whatever the driver answered (here: no driver).
+  Ref<IMonitor> monitor;
+  ASSERT_SUCCEEDED(app->get_Monitor(&monitor));
+  float gain = 0;
+  ASSERT_EQ(monitor->get_GaindB(&gain), S_OK);
+  EXPECT_EQ(gain, -30.0f);
+}
+
 TEST_F(ApplicationStreamsTest, ConnectJoinsTheApplicationsOwnOscillatorAndOutput) {
   auto app = MakeAppWithSound();
   EXPECT_EQ(app->ConnectOscToWaveOut(), S_OK) << "before Init there is nothing to connect";

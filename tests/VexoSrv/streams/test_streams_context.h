@@ -1,11 +1,15 @@
 // An owner for the stream objects without an Application: a sound service of
-// the test's choosing, and no hardware (reads 0, writes nothing, no settings).
+// the test's choosing, and no hardware (reads 0, writes nothing, no settings);
+// a mixer and a driver for plug-in blocks when the test gives them.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include "VexoSrv/streams/streams_context.h"
+#include "audio/system_mixer.h"
 #include "audio/wave_out_backend.h"
 
 namespace vexosrv::testing {
@@ -36,6 +40,14 @@ class TestStreamsContext final : public StreamsContext {
   // --- StreamsContext ---
   void Trace(int32_t, const char*, int32_t, int32_t, int32_t) override {}
   std::shared_ptr<audio::WaveOutBackend> AudioBackend() override { return audio_; }
+  std::shared_ptr<audio::SystemMixer> Mixer() override { return mixer; }
+  int PluginControls(uint32_t code, std::array<uint8_t, 16>* block) override {
+    return pluginControls ? pluginControls(code, block) : -1;
+  }
+
+  // The test's mixer (none by default) and driver (none by default).
+  std::shared_ptr<audio::SystemMixer> mixer;
+  std::function<int(uint32_t, std::array<uint8_t, 16>*)> pluginControls;
 
  private:
   std::shared_ptr<audio::WaveOutBackend> audio_;
