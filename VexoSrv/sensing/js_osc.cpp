@@ -1,5 +1,8 @@
 #include "VexoSrv/sensing/js_osc.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -69,7 +72,13 @@ Status JSOsc::do_Stop() {
 }
 
 Status JSOsc::do_TimerCallback(int32_t nMsecs) {
-  if (state_ == jsosRunning) msecsRunning_ += nMsecs;
+  // Any client may call this with any number: the count stops at the ends of its
+  // range instead of overflowing.
+  if (state_ == jsosRunning) {
+    const int64_t sum = int64_t{msecsRunning_} + nMsecs;
+    msecsRunning_ = static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  }
   return S_OK;
 }
 

@@ -3,6 +3,7 @@
 // that the manager starts and stops through it and the owner's stream objects.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -90,6 +91,20 @@ TEST_F(JSOscTest, CountsTicksOnlyWhileRunningAndRestartsTheCountAfterAStop) {
   EXPECT_EQ(Msecs(), 1500) << "the count stays readable while stopped";
   ASSERT_SUCCEEDED(osc_->Start());
   EXPECT_EQ(Msecs(), 0);
+}
+
+TEST_F(JSOscTest, TheCountStopsAtTheEndsOfItsRangeWhateverTheCallbackIsGiven) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  ASSERT_SUCCEEDED(osc_->Start());
+  ASSERT_SUCCEEDED(osc_->TimerCallback(kMax));
+  ASSERT_SUCCEEDED(osc_->TimerCallback(kMax));
+  EXPECT_EQ(Msecs(), kMax);
+  ASSERT_SUCCEEDED(osc_->TimerCallback(-500));
+  EXPECT_EQ(Msecs(), kMax - 500) << "the count moves on from the end";
+  ASSERT_SUCCEEDED(osc_->TimerCallback(kMin));
+  ASSERT_SUCCEEDED(osc_->TimerCallback(kMin));
+  EXPECT_EQ(Msecs(), kMin);
 }
 
 TEST_F(JSOscTest, FrequencyTakesTwentyTo24000AndRefusesTheRestUnchanged) {
