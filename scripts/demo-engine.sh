@@ -119,6 +119,8 @@ idle_now() { grep -E '^[^ ]+  ' "$sense_log" | tail -n 1 | grep -qE '^[^ ]+  idl
 step "The Application and the board's jacks"
 for p in DriverPresent PollingPeriod bAutoConfig; do show get Application "$p"; done
 show jacks
+echo "(the wake-up silence the engine played at Init, as the simulated sound card heard it)"
+ctl card || true
 
 # plug_and_watch JACK DEVICE: plugs, waits for the engine's JackChange and for the
 # sense run to end, then shows the jack's new configuration.
