@@ -206,3 +206,29 @@ TEST_F(ConfiguratorTest, ANameTooLongOrMissingValuesLeaveTheRowInert) {
 
 }  // namespace
 }  // namespace vexosrv::testing
+
+namespace vexosrv::testing {
+namespace {
+
+TEST_F(PresetPolicyTest, OnTheDefaultBoardHeadphonesInFrontBypassTheBassManagerUntilPulledOut) {
+  // The board's own installation (speakers on the rear green jack) with the bass policy added.
+  Start("default");
+  UsePolicies({{kPolicyHPMuteSpkrs, kJackBMAllJacks, 11},
+               {kPolicyMicInsertSelect, kJackBMAllJacks, 36},
+               {kPolicyDefaultBassMgmt, kJackBMAllJacks, kJackBMAllJacks}});
+  constexpr int kFrontGreen = 4;
+  auto bypassed = [&] {
+    return (driver::ParseBassManager(simulated_->dsp().blocks().bass)->flags & driver::kBassMgrBypass) != 0;
+  };
+  EXPECT_FALSE(bypassed()) << "external front speakers: \"ExtSpkr\"";
+  ASSERT_SUCCEEDED(JackAt(kFrontGreen)->put_AutoConfigure(jsbmAll));
+  Plug(kFrontGreen, kdrv22a_sim::DeviceKind::kHeadphone);
+  for (int tick = 1; tick < 20 && !bypassed(); ++tick) app_->Tick();
+  EXPECT_TRUE(bypassed()) << "headphones in front: \"Bypass\"";
+  Unplug(kFrontGreen);
+  EXPECT_FALSE(bypassed());
+  EXPECT_EQ(DriverSubmixHz(), 120) << "the speakers' preset again";
+}
+
+}  // namespace
+}  // namespace vexosrv::testing
