@@ -112,6 +112,18 @@ Ref<IJSOsc> EngineContext::JSOsc() {
   return Ref<IJSOsc>(app_ != nullptr ? app_->child<IJSOsc>(Child::kJSOsc) : nullptr);
 }
 
+automation::Status EngineContext::OwnerDeviceConfig(Ref<IDeviceConfig>* out) {
+  if (app_ == nullptr) return automation::E_UNEXPECTED;
+  const automation::Status s = app_->get_DeviceConfig(out);
+  return automation::Succeeded(s) && !*out ? automation::E_FAIL : s;
+}
+
+automation::Status EngineContext::OwnerPresetMgr(Ref<IPresetMgr>* out) {
+  if (app_ == nullptr) return automation::E_UNEXPECTED;
+  const automation::Status s = app_->get_PresetMgr(out);
+  return automation::Succeeded(s) && !*out ? automation::E_FAIL : s;
+}
+
 bool EngineContext::DockPresent() {
   int32_t present = 0;
   return ReadDockPresent(&present) && present != 0;

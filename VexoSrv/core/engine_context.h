@@ -54,6 +54,9 @@ class EngineContext final : public ControlsContext, public RegisterAccess::Link 
   automation::Ref<IOsc> Osc() override;
   automation::Ref<IWaveOut> WaveOut() override;
   automation::Ref<IJSOsc> JSOsc() override;
+  // --- PolicyContext ---
+  automation::Status OwnerDeviceConfig(automation::Ref<IDeviceConfig>* out) override;
+  automation::Status OwnerPresetMgr(automation::Ref<IPresetMgr>* out) override;
   // --- ControlsContext ---
   driver::CInterfaceBrivanorDriver* Driver() override;
   settings::Store* SettingsStore() override;

@@ -4,6 +4,8 @@
 
 #include "VexoSrv/policies/input_policies.h"
 #include "VexoSrv/policies/mute_policies.h"
+#include "VexoSrv/policies/preset_policies.h"
+#include "VexoSrv/policies/swap_jack_policy.h"
 
 namespace vexosrv {
 
@@ -12,24 +14,9 @@ using automation::Ref;
 
 namespace {
 
-// The bass-management, configurator and remote-control classes: they tell
-// their identity and keep their jack sets; their rules are not built yet, so a
-// trigger answers E_NOTIMPL (the manager ignores a policy's answer).
-class PolicyWithoutRule final : public Policy {
- public:
-  using Policy::Policy;
-
- protected:
-  automation::Status OnTrigger(const PolicyTrigger&) override { return automation::E_NOTIMPL; }
-};
-
 template <class T>
 Ref<Policy> Make(ePolicy, std::shared_ptr<PolicyContext> context) {
   return MakeRef<T>(std::move(context));
-}
-
-Ref<Policy> MakeWithoutRule(ePolicy id, std::shared_ptr<PolicyContext> context) {
-  return MakeRef<PolicyWithoutRule>(id, std::move(context));
 }
 
 struct PolicyClass {
@@ -42,11 +29,11 @@ constexpr std::array<PolicyClass, MaxNumPolicy + 1> kClasses{{
     {"PolicyHPMuteSpkrs", &Make<PolicyHPMuteSpkrs>},
     {"PolicySpkrMuteSpkrs", &Make<PolicySpkrMuteSpkrs>},
     {"PolicyJackInsertMuteSpkrs", &Make<PolicyJackInsertMuteSpkrs>},
-    {"PolicyDefaultBassMgmt", &MakeWithoutRule},
+    {"PolicyDefaultBassMgmt", &Make<PolicyDefaultBassMgmt>},
     {"PolicyOnly1Input", &Make<PolicyOnly1Input>},
     {"PolicyMicInsertSelect", &Make<PolicyMicInsertSelect>},
-    {"PolicyConfigurator", &MakeWithoutRule},
-    {"PolicyMRPC", &MakeWithoutRule},
+    {"PolicyConfigurator", &Make<PolicyConfigurator>},
+    {"PolicyMRPC", &Make<PolicyMRPC>},
 }};
 
 bool Known(ePolicy id) { return id >= MinNumPolicy && id <= MaxNumPolicy; }

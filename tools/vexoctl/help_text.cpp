@@ -26,8 +26,9 @@ Commands:
                                         sense manager's state or a sensed jack's
                                         attempt, readings, device or
                                         configuration, the jacks the policies
-                                        mute or the recording input changes,
-                                        and each JackChange event as it comes
+                                        mute, the recording input or the bass
+                                        manager's bypass changes, and each
+                                        JackChange event as it comes
 
 Options:
   --json               print results as JSON: one object for get, put, call,

@@ -73,6 +73,7 @@ struct SenseView {
   std::vector<JackView> jacks;
   std::vector<MutedJack> muted;
   std::vector<MutedJack> openInputs;  // jacks configured as inputs whose pin records (no reasons)
+  std::string bass;                   // the bass manager: "bypassed", "on", or "" when unreadable
   bool operator==(const SenseView&) const = default;
 };
 
@@ -120,6 +121,8 @@ class Reader {
       jack_.push_back(jack);
       pin_.push_back(jack ? session_.Resolve("Jacks/" + std::to_string(i) + "/Pin", &error, &kind) : nullptr);
     }
+    // The speaker-setup policy switches it; a board without one shows nothing.
+    bass_ = session_.Resolve("BassMgr", &error, &kind);
     Ref<RemoteObject> application = session_.Application(&error);
     const Value period = application ? Number(session_.library(), application->Get("PollingPeriod")) : Value{};
     periodMs_ = period.number && *period.number > 0 ? *period.number : kFallbackPeriodMs;
@@ -162,6 +165,10 @@ class Reader {
       if (reasons != 0) view.muted.push_back({static_cast<int>(i), names_[i], reasons});
       if (pin.inputOpen.value_or(false)) view.openInputs.push_back({static_cast<int>(i), names_[i], 0});
     }
+    if (bass_) {
+      const Value bypass = Number(library, bass_->Get("bBypass"));
+      if (bypass.number) view.bass = *bypass.number != 0 ? "bypassed" : "on";
+    }
     return view;
   }
 
@@ -177,7 +184,7 @@ class Reader {
 
   BusSession& session_;
   const Output& output_;
-  Ref<RemoteObject> manager_, jacks_;
+  Ref<RemoteObject> manager_, jacks_, bass_;
   std::vector<Ref<RemoteObject>> jack_, pin_;
   std::vector<std::string> names_;
   std::vector<std::string> reported_;
@@ -210,6 +217,7 @@ std::string ViewLine(const automation::TypeLibrary& library, OutputMode mode, co
     JsonObject line;
     line.Text("time", time).Text("state", view.state).Raw("jacks", jacks + "]");
     line.Raw("muted", muted + "]").Raw("inputs", inputs + "]");
+    if (!view.bass.empty()) line.Text("bass", view.bass);
     return line.str();
   }
   if (mode == OutputMode::kValue) {
@@ -243,6 +251,7 @@ std::string ViewLine(const automation::TypeLibrary& library, OutputMode mode, co
     for (const MutedJack& j : view.openInputs) line += " " + named(j.index, j.name) + ",";
     line.back() = ' ';
   }
+  if (!view.bass.empty()) line += "| bass manager " + view.bass;
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }

@@ -111,6 +111,8 @@ TEST_F(PoliciesOverBusTest, AnOutsideClientAddsNoUnknownClassAndItsTriggersReach
     ePolicy id;
   } cases[] = {{"VexoSrv.PolicyHPMuteSpkrs", kPolicyHPMuteSpkrs},
                {"VexoSrv.PolicyMicInsertSelect.1", kPolicyMicInsertSelect},
+               {"VexoSrv.PolicyDefaultBassMgmt", kPolicyDefaultBassMgmt},
+               {"VexoSrv.PolicyConfigurator", kPolicyConfigurator},
                {"VexoSrv.PolicyMRPC", kPolicyMRPC}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.progid);
@@ -120,9 +122,7 @@ TEST_F(PoliciesOverBusTest, AnOutsideClientAddsNoUnknownClassAndItsTriggersReach
     EXPECT_EQ(policy.get_PolicyID(&id), S_OK);
     EXPECT_EQ(id, c.id);
     EXPECT_EQ(policy.Trigger(static_cast<ePolicyTriggers>(9), 0, 0), E_INVALIDARG);
-    EXPECT_EQ(policy.Trigger(kPolicyTriggerGetExtCenterLfeSwap, 0x1000, 0x2000), c.id == kPolicyMRPC
-                                                                                    ? automation::E_NOTIMPL
-                                                                                    : S_OK);
+    EXPECT_EQ(policy.Trigger(kPolicyTriggerGetExtCenterLfeSwap, 0x1000, 0x2000), S_OK);
   }
 }
 
