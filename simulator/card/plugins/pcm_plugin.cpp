@@ -96,10 +96,10 @@ int OpenStream(CardPcm* pcm) {
 }
 
 int ArmTimer(CardPcm* pcm) {
-  itimerspec spec{};
-  spec.it_interval.tv_nsec = kTickNanoseconds;
-  spec.it_value.tv_nsec = 1;  // at once: a prepared stream has room before it starts
-  return timerfd_settime(pcm->timer, 0, &spec, nullptr) == 0 ? 0 : -errno;
+  itimerspec ticks{};
+  ticks.it_interval.tv_nsec = kTickNanoseconds;
+  ticks.it_value.tv_nsec = 1;  // at once: a prepared stream has room before it starts
+  return timerfd_settime(pcm->timer, 0, &ticks, nullptr) == 0 ? 0 : -errno;
 }
 
 int Start(snd_pcm_ioplug_t* io) {
