@@ -191,11 +191,11 @@ else
   # the plugged input of the highest priority records (INPUT: open).
   step "A microphone into the rear pink jack (it becomes the recording input)"
   plug_and_watch rear-pink mic
-  step "Headphones into the front green jack (the speaker jacks are muted while they are in)"
+  step "Headphones into the front green jack (the speaker jacks are muted and the bass manager is bypassed while they are in)"
   plug_and_watch front-green headphone
   step "Powered speakers into the rear blue jack, the headphones still in (muted as well)"
   plug_and_watch rear-blue speakers
-  step "Unplugging them again (out with the headphones, the speakers play again)"
+  step "Unplugging them again (out with the headphones, the speakers play again and the bass manager is back on)"
   for jack in rear-pink front-green rear-blue; do unplug_and_watch "$jack"; done
 fi
 

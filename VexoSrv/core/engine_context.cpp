@@ -150,7 +150,11 @@ int EngineContext::SendSenseTone(bool on, uint32_t frequencyHz) {
 }
 
 driver::CInterfaceBrivanorDriver* EngineContext::Driver() {
-  return app_ != nullptr ? app_->driverChannel() : nullptr;
+  // A driver the tick's check found silent counts as absent until it answers
+  // again, as the paged registers do: each request to it would wait out its
+  // timeout, and a preset load makes dozens of them.
+  if (app_ == nullptr || !app_->driverPresent()) return nullptr;
+  return app_->driverChannel();
 }
 
 settings::Store* EngineContext::SettingsStore() {

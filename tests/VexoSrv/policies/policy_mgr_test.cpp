@@ -64,6 +64,7 @@ TEST_F(PolicyMgrTest, TheListFollowsClassOrderThenAllJacksThenJackKeysAndIsRebui
     ASSERT_SUCCEEDED(Manager().LoadSettingsFromRegistry());
     EXPECT_EQ(List(), (std::vector<Row>{{kPolicyHPMuteSpkrs, 4, 0x0C},
                                         {kPolicyJackInsertMuteSpkrs, 2, -1},
+                                        {kPolicyDefaultBassMgmt, kJackBMAllJacks, kJackBMAllJacks},
                                         {kPolicyOnly1Input, kJackBMAllJacks, 1},
                                         {kPolicyOnly1Input, 1, 7},
                                         {kPolicyOnly1Input, 512, 5},
