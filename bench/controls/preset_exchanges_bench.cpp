@@ -9,63 +9,27 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
-#include <string>
+#include <cstdint>
 
 #include "VexoSrv/controls/bass_mgr.h"
 #include "VexoSrv/controls/eq.h"
 #include "VexoSrv/controls/preset_mgr.h"
-#include "VexoSrv/core/application.h"
-#include "automation/ref.h"
-#include "bench/support/simulator_server.h"
-#include "driver/socket_device.h"
-#include "simulator/installer.h"
-#include "tests/settings/settings_sandbox.h"
+#include "bench/support/socket_engine.h"
 
 namespace {
-
-// Each request on a connection of its own, as the channel's socket back end makes it, counted.
-class CountingSocketDevice final : public driver::DeviceBackend {
- public:
-  explicit CountingSocketDevice(std::string path) : connector_(std::move(path)) {}
-  int Transact(uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out, uint32_t* bytes) override {
-    ++requests;
-    std::unique_ptr<driver::DeviceBackend> connection;
-    const auto deadline = driver::DeviceConnector::Clock::now() + std::chrono::milliseconds(250);
-    if (const int opened = connector_.Open(&connection, deadline); opened != 0) return opened;
-    return connection->Transact(code, in, out, bytes);
-  }
-  int64_t requests = 0;
-
- private:
-  driver::SocketDeviceConnector connector_;
-};
 
 // Which manager a run loads from, and which preset.
 enum class Target { kBassMgr, kEQ };
 
 void BM_LoadPreset(benchmark::State& state, Target target, const char* preset) {
-  const kdrv22a_sim::Board board = bench_support::DefaultBoard();
-  bench_support::SimulatorServer simulator(board);
-  settings::testing::SettingsSandbox sandbox;
-  if (!simulator.ok() || !kdrv22a_sim::WriteInstallation(board, sandbox.machineDb(), sandbox.driverDb()).empty()) {
-    state.SkipWithError("simulator did not start");
-    return;
-  }
-  auto device = std::make_shared<CountingSocketDevice>(simulator.devicePath());
-  vexosrv::ApplicationEnvironment env;
-  const std::string driverDb = sandbox.driverDb().string();
-  env.driver = std::make_unique<driver::CInterfaceBrivanorDriver>(device, driverDb);
-  env.store = std::shared_ptr<settings::Store>(sandbox.MakeStore(false));
-  env.findDriverKey = [driverDb] { return driver::DriverSoftwareKey{true, driverDb}; };
-  env.audio = audio::MakeWaveOutBackend("none");
   int64_t pauses = 0;
-  env.pause = [&pauses](std::chrono::milliseconds) { ++pauses; };
-  auto app = automation::MakeRef<vexosrv::Application>(std::move(env));
-  if (app->Init() != automation::S_OK) {
-    state.SkipWithError("the Application did not initialise");
+  bench_support::SocketEngine engine([&pauses](std::chrono::milliseconds) { ++pauses; });
+  if (engine.error() != nullptr) {
+    state.SkipWithError(engine.error());
     return;
   }
+  vexosrv::Application* app = &engine.app();
+  auto* device = &engine.device();
   vexosrv::PresetMgr* manager = target == Target::kBassMgr
                                     ? app->child<vexosrv::BassMgr>(vexosrv::Child::kBassMgr)->presetMgr()
                                     : app->child<vexosrv::EQ>(vexosrv::Child::kEQ)->presetMgr();

@@ -23,18 +23,16 @@
 
 #include "VexoSrv/core/application.h"
 #include "automation/object.h"
-#include "bench/hardware/bench_server.h"
-#include "bench/support/tick_clock.h"
+#include "bench/support/ticked_engine.h"
 
 namespace {
 
 using automation::Ref;
-using bench_support::TickClock;
 using vexosrv::JackSense;
 
 constexpr int kHeadphoneJack = 4;                 // front green
 constexpr int kSpeakerJacks[] = {0, 1, 3};        // the board's affects set, 11
-constexpr int kMaxTicks = 60;
+constexpr int kMaxTicks = bench_support::TickedEngine::kMaxTicks;
 
 class ChangeSink final : public automation::Object<vexosrv::_IVexoSrvCPEvents> {
  public:
@@ -51,37 +49,29 @@ class ChangeSink final : public automation::Object<vexosrv::_IVexoSrvCPEvents> {
 
 class MuteBench {
  public:
-  MuteBench() : clock_(std::make_shared<TickClock>()), server_({}, clock_) {
-    ok_ = server_.ok && server_.app->connectionPoint() != nullptr &&
-          server_.app->connectionPoint()->AdviseSink(sink_.get(), &cookie_) == automation::S_OK;
-    if (!ok_) return;
-    (void)server_.app->get_PollingPeriod(&periodMs_);
-    // The headphone jack senses and tells what it found (the board installs "nothing" alone).
-    auto jack = server_.app->jacks()->at(kHeadphoneJack);
-    ok_ = jack->put_AutoConfigure(vexosrv::jsbmAll) == automation::S_OK &&
-          jack->put_Notify(vexosrv::jsbmAll) == automation::S_OK;
+  MuteBench() : engine_(sink_.get()) {
+    // The headphone jack senses and tells what it found.
+    ok_ = engine_.ok() && engine_.SenseEverything(server().app->jacks()->at(kHeadphoneJack));
   }
   bool ok() const { return ok_; }
-  int32_t periodMs() const { return periodMs_; }
+  int32_t periodMs() const { return engine_.periodMs(); }
   ChangeSink& sink() { return *sink_; }
-  bench_support::BenchServer& server() { return server_; }
+  bench_support::BenchServer& server() { return engine_.server(); }
 
-  int64_t ticks() const { return tick_; }
+  int64_t ticks() const { return engine_.ticks(); }
   void Tick() {
-    ++tick_;
-    sink_->currentTick = static_cast<int>(tick_);
-    clock_->now = std::chrono::system_clock::time_point{} + std::chrono::milliseconds(tick_ * periodMs_);
-    server_.app->Tick();
+    sink_->currentTick = static_cast<int>(engine_.ticks() + 1);
+    engine_.Tick();
   }
   void Plug(bool in) {
-    (void)server_.simulated->Plug(kHeadphoneJack, {in ? kdrv22a_sim::DeviceKind::kHeadphone
-                                                      : kdrv22a_sim::DeviceKind::kOpen, 0});
+    (void)server().simulated->Plug(kHeadphoneJack, {in ? kdrv22a_sim::DeviceKind::kHeadphone
+                                                       : kdrv22a_sim::DeviceKind::kOpen, 0});
   }
   bool SpeakersMuted(bool muted) {
     for (int j : kSpeakerJacks) {
       Ref<vexosrv::IPin> pin;
       vexosrv::eMuteFlags flags = vexosrv::muteNone;
-      if (server_.app->jacks()->at(j)->get_Pin(&pin) != automation::S_OK || !pin ||
+      if (server().app->jacks()->at(j)->get_Pin(&pin) != automation::S_OK || !pin ||
           pin->get_MuteFlags(&flags) != automation::S_OK) {
         return false;
       }
@@ -91,22 +81,15 @@ class MuteBench {
   }
   // Ticks until the sense manager is idle again.
   void Settle() {
-    Ref<vexosrv::IJackSenseMgr> manager;
-    (void)server_.app->get_JackSenseMgr(&manager);
     for (int i = 0; i < kMaxTicks; ++i) {
       Tick();
-      vexosrv::eJSMState state = vexosrv::jsmIdle;
-      if (!manager || manager->get_State(&state) != automation::S_OK || state == vexosrv::jsmIdle) return;
+      if (engine_.State() == vexosrv::jsmIdle) return;
     }
   }
 
  private:
-  std::shared_ptr<TickClock> clock_;
-  bench_support::BenchServer server_;
   Ref<ChangeSink> sink_ = automation::MakeRef<ChangeSink>();
-  uint32_t cookie_ = 0;
-  int32_t periodMs_ = 0;
-  int64_t tick_ = 0;
+  bench_support::TickedEngine engine_;
   bool ok_ = false;
 };
 

@@ -15,7 +15,6 @@
 // ticks it spans next to the least the sequence needs (docs/sensing-bench.md),
 // and the engine thread's CPU time.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdint>
@@ -26,14 +25,14 @@
 
 #include "VexoSrv/core/application.h"
 #include "automation/object.h"
-#include "bench/hardware/bench_server.h"
 #include "bench/sensing/sense_minimum.h"
-#include "bench/support/tick_clock.h"
+#include "bench/support/thread_cpu.h"
+#include "bench/support/ticked_engine.h"
 
 namespace {
 
 using automation::Ref;
-using bench_support::TickClock;
+using bench_support::ThreadCpuUs;
 using vexosrv::JackSense;
 
 // Notes the JackChange events and when (on the real clock) they came.
@@ -55,12 +54,6 @@ class ChangeSink final : public automation::Object<vexosrv::_IVexoSrvCPEvents> {
   std::optional<Heard> heard;
 };
 
-double ThreadCpuUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
-}
-
 // What each case plugs where, and what the schedule expects of it.
 struct Case {
   const char* jack;
@@ -77,56 +70,27 @@ constexpr Case kCases[] = {
     // than the earliest the schedule allows.
     {"rear-pink", "loose", vexosrv::jsMic, 7, false},
 };
-constexpr int kMaxTicks = 60;
+constexpr int kMaxTicks = bench_support::TickedEngine::kMaxTicks;
 
 class SenseBench {
  public:
-  SenseBench() : clock_(std::make_shared<TickClock>()), server_({}, clock_) {
-    ok_ = server_.ok && server_.app->connectionPoint() != nullptr &&
-          server_.app->connectionPoint()->AdviseSink(sink_.get(), &cookie_) == automation::S_OK;
-    if (!ok_) return;
-    (void)server_.app->get_PollingPeriod(&periodMs_);
-    // The board installs its jacks to act on "nothing" alone; a jack senses only
-    // when it configures itself or notifies for a device.
-    for (const auto& jack : *server_.app->jacks()) {
-      ok_ = ok_ && jack->put_AutoConfigure(vexosrv::jsbmAll) == automation::S_OK &&
-            jack->put_Notify(vexosrv::jsbmAll) == automation::S_OK;
-    }
+  SenseBench() : engine_(sink_.get()) {
+    ok_ = engine_.ok();
+    for (const auto& jack : *server_.app->jacks()) ok_ = ok_ && engine_.SenseEverything(jack);
   }
   bool ok() const { return ok_; }
-  int32_t periodMs() const { return periodMs_; }
+  int32_t periodMs() const { return engine_.periodMs(); }
   ChangeSink& sink() { return *sink_; }
 
   // One polling tick at the next tick time; the requests it made.
   int64_t Tick() {
-    ++tick_;
-    clock_->now = std::chrono::system_clock::time_point{} + std::chrono::milliseconds(tick_ * periodMs_);
-    server_.app->Tick();
+    engine_.Tick();
     int64_t made = 0;
-    for (const auto& entry : server_.simulated->RecentRequests(SIZE_MAX)) made += entry.time == clock_->now ? 1 : 0;
+    for (const auto& entry : server_.simulated->RecentRequests(SIZE_MAX)) made += entry.time == engine_.now() ? 1 : 0;
     return made;
   }
-
-  std::optional<vexosrv::eJSMState> State() {
-    Ref<vexosrv::IJackSenseMgr> manager;
-    vexosrv::eJSMState state{};
-    if (server_.app->get_JackSenseMgr(&manager) != automation::S_OK || !manager ||
-        manager->get_State(&state) != automation::S_OK) {
-      return std::nullopt;
-    }
-    return state;
-  }
-
-  // Ticks at least once and until the manager is idle (at most kMaxTicks): the
-  // tick sees what changed at the jacks, and a run it starts ends. False if the
-  // manager never is idle.
-  bool SettleIdle() {
-    for (int i = 0; i < kMaxTicks; ++i) {
-      Tick();
-      if (State() == vexosrv::jsmIdle) return true;
-    }
-    return false;
-  }
+  std::optional<vexosrv::eJSMState> State() { return engine_.State(); }
+  bool SettleIdle() { return engine_.SettleIdle(); }
 
   // Pulls the plug and lets the engine see it: the switch is read at the next
   // tick, and a run in progress ends.
@@ -168,12 +132,9 @@ class SenseBench {
   int BusyReads() const { return server_.simulated->hardware().BusyReads(); }
 
  private:
-  std::shared_ptr<TickClock> clock_;
-  bench_support::BenchServer server_;
   Ref<ChangeSink> sink_ = automation::MakeRef<ChangeSink>();
-  uint32_t cookie_ = 0;
-  int32_t periodMs_ = 0;
-  int64_t tick_ = 0;
+  bench_support::TickedEngine engine_;
+  bench_support::BenchServer& server_ = engine_.server();
   bool ok_ = false;
 };
 
