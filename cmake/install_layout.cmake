@@ -1,0 +1,34 @@
+# Where an installed suite keeps its files. Every program and library sits in one
+# program folder, <prefix>/lib/brivanor (the shape of build/bin), with links in
+# <prefix>/bin; data the programs look up beside themselves goes there too.
+#
+# Install components, one Debian package each (cmake/packaging.cmake):
+#   suite      the engine, the libraries, the command-line tools and the front ends
+#   simulator  the simulated codec, its ALSA plug-ins and the board files
+include(GNUInstallDirs)
+set(VEXO_PROGRAM_DIR lib/brivanor)
+set(VEXO_LINK_DIR ${CMAKE_BINARY_DIR}/install-links)
+
+# vexo_install_program(TARGET [COMPONENT name] [NO_LINK])
+# Installs a program (or a shared library) into the program folder; programs get
+# a relative link in <prefix>/bin, so the tree can be installed under any prefix.
+function(vexo_install_program target)
+  cmake_parse_arguments(I "NO_LINK" "COMPONENT" "" ${ARGN})
+  if(NOT I_COMPONENT)
+    set(I_COMPONENT suite)
+  endif()
+  install(TARGETS ${target}
+    RUNTIME DESTINATION ${VEXO_PROGRAM_DIR} COMPONENT ${I_COMPONENT}
+    LIBRARY DESTINATION ${VEXO_PROGRAM_DIR} COMPONENT ${I_COMPONENT})
+  get_target_property(type ${target} TYPE)
+  if(I_NO_LINK OR NOT type STREQUAL "EXECUTABLE")
+    return()
+  endif()
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  file(MAKE_DIRECTORY ${VEXO_LINK_DIR})
+  file(CREATE_LINK ../${VEXO_PROGRAM_DIR}/${name} ${VEXO_LINK_DIR}/${name} SYMBOLIC)
+  install(FILES ${VEXO_LINK_DIR}/${name} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${I_COMPONENT})
+endfunction()
