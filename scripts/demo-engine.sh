@@ -157,6 +157,18 @@ echo "(the speakers the board has in the rear green jack are sensed now)"
 if wait_until 20 new_change; then wait_until 10 idle_now || true; fi
 show jacks
 
+# With a display, the tray notifier runs beside the engine: its dialog shows each
+# device in the screen's corner and its icon the mix (flags: offer the speaker
+# wizard, follow with the icon, show the dialog). Its windows are saved for review.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$bin/VexoSysTray" ]; then
+  step "The tray notifier VexoSysTray beside the engine"
+  show put Application JackSenseMode 11
+  "$bin/VexoSysTray" --screenshot "$sandbox/screenshots" &
+  pids+=($!)
+  echo "VexoSysTray: pid $!; its windows are saved in $sandbox/screenshots"
+  sleep 1
+fi
+
 if [ "${DEMO_INTERACTIVE:-}" = 1 ]; then
   step "Your turn"
   cat <<'HELP'

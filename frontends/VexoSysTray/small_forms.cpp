@@ -1,8 +1,7 @@
 #include "frontends/VexoSysTray/small_forms.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QIcon>
+#include <QPixmap>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,7 +85,7 @@ PassThruDialog::PassThruDialog(bool on, QWidget* parent) : QDialog(parent) {
   setMinimumWidth(260);
 }
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(const QString& logoPath, QWidget* parent) : QDialog(parent) {
   setObjectName("frmAbout");
   setWindowTitle(tr("About Brivanor Control Menu"));
   auto* title = new QLabel(tr("Brivanor Control Menu"));
@@ -95,15 +94,15 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   lblVersion->setObjectName("lblVersion");
   auto* lblDate = new QLabel(QStringLiteral(VEXO_VERSION_COMMENTS));
   lblDate->setObjectName("lblDate");
+  auto* advanced = new QPushButton(tr("Advanced..."), this);
+  advanced->setVisible(false);  // part of the form, never shown; it does nothing
   auto* buttons = new QDialogButtonBox;
-  auto* advanced = buttons->addButton(tr("Advanced..."), QDialogButtonBox::ActionRole);
-  advanced->hide();  // kept for the form's shape; it does nothing
   QPushButton* ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
   ok->setObjectName("cmdOK");
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   auto* logo = new QLabel;
-  logo->setPixmap(QIcon(QCoreApplication::applicationDirPath() + "/Logo.ico").pixmap(48, 48));
+  logo->setPixmap(QPixmap(logoPath).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   auto* text = new QVBoxLayout;
   text->addWidget(title);
   text->addWidget(lblVersion);

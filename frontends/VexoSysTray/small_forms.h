@@ -51,12 +51,12 @@ class PassThruDialog : public QDialog {
   QCheckBox* chkPassThru_;
 };
 
-// The about box: the program's name, version and description.
+// The about box: the program's logo, name, version and description.
 class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit AboutDialog(QWidget* parent = nullptr);
+  explicit AboutDialog(const QString& logoPath, QWidget* parent = nullptr);
   QString versionText() const;
 };
 

@@ -251,7 +251,7 @@ void SysTray::BuildMenu() {
   connect(items_[kItemDoNotDisplay], &QAction::triggered, this, [this] { SetDoNotDisplay(!doNotDisplay_); });
   items_[4] = menu_->addSeparator();
   items_[kItemAbout] = menu_->addAction(tr("&About Brivanor Control Menu"), this, [this] {
-    AboutDialog about(mainForm_.get());
+    AboutDialog about(context_.folder.Path("Logo.ico"), mainForm_.get());
     about.exec();
   });
   items_[kItemExit] = menu_->addAction(tr("&Exit"), this, &SysTray::ExitAsked);

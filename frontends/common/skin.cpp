@@ -5,6 +5,10 @@
 
 #include "frontends/common/program_folder.h"
 
+// The built-in skins live in this static library's resources, which a program
+// linking it must register by hand.
+static void RegisterBuiltInSkins() { Q_INIT_RESOURCE(skins); }
+
 namespace frontend {
 
 namespace {
@@ -19,7 +23,10 @@ QString Skin::Load(const ProgramFolder& folder, const QString& name) {
   // A skin name is a plain file name: no path may reach outside the skins.
   if (name.isEmpty() || name.contains('/') || name.contains("..")) return {};
   QString sheet = ReadAll(folder.Path("skins/" + name + ".qss"));
-  if (sheet.isEmpty()) sheet = ReadAll(":/skins/" + name + ".qss");
+  if (sheet.isEmpty()) {
+    RegisterBuiltInSkins();
+    sheet = ReadAll(":/skins/" + name + ".qss");
+  }
   return sheet;
 }
 

@@ -400,10 +400,23 @@ class SysTrayOverBus : public QObject {
     QCOMPARE(client_->application.put_JackSenseMode(kModeAll | SysTray::kHideExit), automation::S_OK);
     StartTray(folder);
     QVERIFY(!under_->tray->menuItem(6)->isVisible());
+    under_.reset();
+
+    // With the siblings beside it, their items show and start them.
+    QCOMPARE(client_->application.put_JackSenseMode(kModeAll), automation::S_OK);
+    TestFolder withSiblings({.passthroughService = {}, .siblings = true});
+    StartTray(withSiblings);
+    QVERIFY(under_->tray->menuItem(0)->isVisible());
+    QVERIFY(under_->tray->menuItem(1)->isVisible());
     under_->tray->menu()->popup(QPoint(600, 400));
     QTRY_VERIFY(under_->tray->menu()->isVisible());
     screenshots_->Save(under_->tray->menu(), "mPopupSys");
     under_->tray->menu()->hide();
+    under_->tray->menuItem(0)->trigger();
+    QTRY_COMPARE(withSiblings.Calls(), QStringList{"VexoIt"});
+    under_->tray->menuItem(1)->trigger();
+    QTRY_COMPARE(withSiblings.Calls(), (QStringList{"VexoIt", "SpkWiz"}));
+    QVERIFY(under_->boxes.shown.isEmpty());
   }
 
   // One copy per session: a second one started while this one runs ends at once.
@@ -431,7 +444,7 @@ class SysTrayOverBus : public QObject {
   void everyFormIsSavedForReview() {
     const QString folder = QString::fromStdString(integration::BusSandbox::BinDir());
     std::vector<std::unique_ptr<QWidget>> forms;
-    forms.push_back(std::make_unique<systray::AboutDialog>());
+    forms.push_back(std::make_unique<systray::AboutDialog>(folder + "/Logo.ico"));
     forms.push_back(std::unique_ptr<QWidget>(systray::MakeJackEventHelp()));
     forms.push_back(std::unique_ptr<QWidget>(systray::MakeAboutPass()));
     forms.push_back(std::make_unique<systray::WizardQuestion>());

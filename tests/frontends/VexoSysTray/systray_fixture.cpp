@@ -22,13 +22,17 @@ TestFolder::TestFolder(const Options& options) {
   for (const QString& name : bin.entryList(patterns, QDir::Files)) {
     QFile::link(bin.filePath(name), dir() + "/" + name);
   }
-  if (!options.passthroughService.isEmpty()) {
-    const QString script = dir() + "/" + options.passthroughService;
-    QFile file(script);
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the stand-in service");
-    file.write(QString("#!/bin/sh\necho \"$@\" >> '%1/calls.log'\n").arg(dir()).toUtf8());
+  auto standIn = [this](const QString& name, const QString& line) {
+    QFile file(dir() + "/" + name);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write a stand-in program");
+    file.write(QString("#!/bin/sh\necho %1 >> '%2/calls.log'\n").arg(line, dir()).toUtf8());
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  };
+  if (!options.passthroughService.isEmpty()) standIn(options.passthroughService, "\"$@\"");
+  if (options.siblings) {
+    standIn("VexoIt", "VexoIt");
+    standIn("SpkWiz", "SpkWiz");
   }
 }
 

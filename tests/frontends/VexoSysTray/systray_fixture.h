@@ -36,6 +36,7 @@ class TestFolder {
   struct Options {
     bool pictures = true;
     QString passthroughService;  // the stand-in's file name; empty: none
+    bool siblings = false;       // stand-ins for VexoIt and SpkWiz that log their names
   };
   explicit TestFolder(const Options& options);
   QString dir() const { return QString::fromStdString(temp_.path()); }
