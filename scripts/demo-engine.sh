@@ -164,8 +164,9 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$bin/VexoSysTray" ]; then
   step "The tray notifier VexoSysTray beside the engine"
   show put Application JackSenseMode 11
   "$bin/VexoSysTray" --screenshot "$sandbox/screenshots" &
-  pids+=($!)
-  echo "VexoSysTray: pid $!; its windows are saved in $sandbox/screenshots"
+  tray_pid=$!
+  pids+=($tray_pid)
+  echo "VexoSysTray: pid $tray_pid; its windows are saved in $sandbox/screenshots"
   sleep 1
 fi
 
@@ -213,8 +214,10 @@ fi
 
 step "The last client lets go; VexoSrv ends after its quiet period"
 engine=$(engine_pid)
-kill -TERM "$sense_pid" 2>/dev/null || true
-wait "$sense_pid" 2>/dev/null || true
+for client in "$sense_pid" ${tray_pid:-}; do
+  kill -TERM "$client" 2>/dev/null || true
+  wait "$client" 2>/dev/null || true
+done
 # The name goes about half a second after the last client, the process a second later.
 if wait_until 10 engine_gone && wait_until 5 process_gone "$engine"; then
   echo "VexoSrv has ended (its bus name is free, pid $engine is gone)"
