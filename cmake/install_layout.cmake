@@ -32,3 +32,25 @@ function(vexo_install_program target)
   file(CREATE_LINK ../${VEXO_PROGRAM_DIR}/${name} ${VEXO_LINK_DIR}/${name} SYMBOLIC)
   install(FILES ${VEXO_LINK_DIR}/${name} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${I_COMPONENT})
 endfunction()
+
+# vexo_install_autostart(FILE [COMPONENT name])
+# An XDG autostart entry, started at log-on for every user. Autostart entries are
+# looked up in /etc/xdg, so a tree installed under /usr puts them there (as
+# configuration files of its package); any other prefix keeps them under itself.
+function(vexo_install_autostart file)
+  cmake_parse_arguments(A "" "COMPONENT" "" ${ARGN})
+  if(NOT A_COMPONENT)
+    set(A_COMPONENT suite)
+  endif()
+  get_filename_component(name ${file} NAME)
+  install(CODE "
+    # file(INSTALL) puts DESTDIR in front of the absolute folder itself.
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      set(dir /etc/xdg/autostart)
+    else()
+      set(dir \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
+    endif()
+    file(INSTALL \"${file}\" DESTINATION \"\${dir}\")
+  " COMPONENT ${A_COMPONENT})
+  set_property(GLOBAL APPEND PROPERTY VEXO_CONFFILES_${A_COMPONENT} /etc/xdg/autostart/${name})
+endfunction()

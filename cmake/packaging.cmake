@@ -36,4 +36,16 @@ serves the codec as an ALSA sound card through its own ALSA plug-ins, so
 the suite runs and is tested on machines without the hardware.")
 set(CPACK_DEBIAN_SIMULATOR_PACKAGE_SUGGESTS brivanor)
 
+# Files a package puts under /etc are its configuration files: an upgrade keeps a
+# user's edits of them.
+foreach(component suite simulator)
+  get_property(conffiles GLOBAL PROPERTY VEXO_CONFFILES_${component})
+  if(conffiles)
+    string(TOUPPER ${component} upper)
+    string(REPLACE ";" "\n" lines "${conffiles}")
+    file(WRITE ${CMAKE_BINARY_DIR}/packaging/${component}/conffiles "${lines}\n")
+    set(CPACK_DEBIAN_${upper}_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/${component}/conffiles)
+  endif()
+endforeach()
+
 include(CPack)

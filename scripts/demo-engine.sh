@@ -157,6 +157,19 @@ echo "(the speakers the board has in the rear green jack are sensed now)"
 if wait_until 20 new_change; then wait_until 10 idle_now || true; fi
 show jacks
 
+# With a display, the tray notifier runs beside the engine: its dialog shows each
+# device in the screen's corner and its icon the mix (flags: offer the speaker
+# wizard, follow with the icon, show the dialog). Its windows are saved for review.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$bin/VexoSysTray" ]; then
+  step "The tray notifier VexoSysTray beside the engine"
+  show put Application JackSenseMode 11
+  "$bin/VexoSysTray" --screenshot "$sandbox/screenshots" &
+  tray_pid=$!
+  pids+=($tray_pid)
+  echo "VexoSysTray: pid $tray_pid; its windows are saved in $sandbox/screenshots"
+  sleep 1
+fi
+
 if [ "${DEMO_INTERACTIVE:-}" = 1 ]; then
   step "Your turn"
   cat <<'HELP'
@@ -201,8 +214,10 @@ fi
 
 step "The last client lets go; VexoSrv ends after its quiet period"
 engine=$(engine_pid)
-kill -TERM "$sense_pid" 2>/dev/null || true
-wait "$sense_pid" 2>/dev/null || true
+for client in "$sense_pid" ${tray_pid:-}; do
+  kill -TERM "$client" 2>/dev/null || true
+  wait "$client" 2>/dev/null || true
+done
 # The name goes about half a second after the last client, the process a second later.
 if wait_until 10 engine_gone && wait_until 5 process_gone "$engine"; then
   echo "VexoSrv has ended (its bus name is free, pid $engine is gone)"

@@ -14,6 +14,7 @@ packages=(
   help2man man-db groff-base  # the manual pages, and the test that reads them
   python3-dbus python3-gi      # the Python client examples in docs/dbus-clients.md
   dpkg-dev fakeroot lintian    # the Debian packages (scripts/package.sh) and their test
+  qt6-svg-dev trayer  # the front ends: artwork, the tray host test
 )
 missing=()
 for p in "${packages[@]}"; do

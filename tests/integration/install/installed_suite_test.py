@@ -18,7 +18,7 @@ BUILD = os.environ["VEXO_BUILD_DIR"]
 VERSION = os.environ["VEXO_VERSION"]
 
 # What each program answers to --version (the engine prints its name first too).
-PROGRAMS = ["VexoSrv", "vexoctl", "brvreg", "kdrv22a-sim"]
+PROGRAMS = ["VexoSrv", "vexoctl", "brvreg", "kdrv22a-sim", "VexoSysTray"]
 
 # Runs inside the namespace: the simulator, a private session bus that finds the
 # engine through the package's activation file, a headphone plugged in.
@@ -112,6 +112,7 @@ class InstalledSuiteTest(unittest.TestCase):
             "usr/share/dbus-1/interfaces/com.brivanor.VexoSrv.IApplication.xml",
             "usr/share/bash-completion/completions/vexoctl", "usr/share/man/man1/vexoctl.1.gz",
             "usr/share/man/man8/VexoSrv.8.gz", "usr/share/brivanor/boards/default.json",
+            "usr/lib/brivanor/Logo.ico", "usr/lib/brivanor/HP.jpg", "etc/xdg/autostart/VexoSysTray.desktop",
         ]
         for path in expected:
             with self.subTest(path=path):
@@ -123,9 +124,13 @@ class InstalledSuiteTest(unittest.TestCase):
         with open(os.path.join(self.root, "usr/share/dbus-1/services/com.brivanor.VexoSrv.service")) as f:
             self.assertIn("Exec=/usr/lib/brivanor/VexoSrv\n", f.read())
 
+    def test_autostart_entries_are_configuration_files(self):
+        conffiles = run(["dpkg-deb", "-I", self.deb_named("brivanor"), "conffiles"]).stdout.split()
+        self.assertIn("/etc/xdg/autostart/VexoSysTray.desktop", conffiles)
+
     def test_dependencies_come_from_the_binaries(self):
         suite = self.field(self.deb_named("brivanor"), "Depends")
-        for library in ("libqt6dbus6", "libqt6core6", "libsqlite3-0", "libasound2", "libsystemd0"):
+        for library in ("libqt6dbus6", "libqt6core6", "libqt6widgets6", "libsqlite3-0", "libasound2", "libsystemd0"):
             with self.subTest(library=library):
                 self.assertIn(library, suite)
         self.assertIn("libasound2", self.field(self.deb_named("brivanor-simulator"), "Depends"))
@@ -144,7 +149,7 @@ class InstalledSuiteTest(unittest.TestCase):
             "BRIVANOR_MACHINE_DB": os.path.join(self.work, "machine.db"),
             "KDRV22A_DEVICE_DIR": os.path.join(self.work, "runtime/kdrv22a"),
             "VEXOSRV_INI": os.path.join(self.work, "VexoSrv.ini"),
-            "BRIVANOR_AUDIO_BACKEND": "null", "VEXOSRV_LOG": "stderr",
+            "BRIVANOR_AUDIO_BACKEND": "null", "VEXOSRV_LOG": "stderr", "QT_QPA_PLATFORM": "offscreen",
         }
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
         # As root a mount namespace of its own; otherwise a user namespace too.
