@@ -1,5 +1,7 @@
 #include "kreq/class_makers.h"
 
+#include "kreq/passthru.h"
+#include "kreq/presets.h"
 #include "kreq/process_context.h"
 #include "kreq/simple_eq.h"
 
@@ -14,6 +16,8 @@ automation::Ref<automation::IDispatch> Make() {
 
 constexpr automation::inproc::ClassMaker kMakers[] = {
     {"SimpleEQ", &Make<SimpleEQ>},
+    {"Presets", &Make<Presets>},
+    {"PassThru", &Make<PassThru>},
 };
 
 }  // namespace

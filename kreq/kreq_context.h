@@ -28,6 +28,10 @@ class KreqContext {
   virtual void Pause(std::chrono::milliseconds duration) = 0;
   // Plays the short silence that wakes a sleeping output; 0 or a negative errno.
   virtual int PlayWakeUpSilence() = 0;
+  // The folder the library was loaded from, where the suite's programs are.
+  virtual std::filesystem::path ProgramFolder() = 0;
+  // Where the user's log-on programs are listed ($XDG_CONFIG_HOME/autostart).
+  virtual std::filesystem::path AutostartFolder() = 0;
 };
 
 }  // namespace kreq

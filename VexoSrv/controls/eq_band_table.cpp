@@ -78,4 +78,12 @@ int FetchEqTable(ControlsContext& context) {
   return 0;
 }
 
+int32_t Hundredths(float value) {
+  const double scaled = std::trunc(static_cast<double>(value) * 100.0);
+  if (std::isnan(scaled)) return 0;
+  if (scaled >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  if (scaled <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(scaled);
+}
+
 }  // namespace vexosrv

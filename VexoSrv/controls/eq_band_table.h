@@ -8,7 +8,6 @@
 
 #include "automation/status.h"
 #include "driver/command_set.h"
-#include "settings/hundredths.h"
 
 namespace vexosrv {
 
@@ -47,6 +46,7 @@ int SendEqTable(ControlsContext& context);
 // request; the table is left as it was when the request fails.
 int FetchEqTable(ControlsContext& context);
 
-using settings::Hundredths;
+// trunc(value × 100) as stored in the settings, saturated to 32 bits.
+int32_t Hundredths(float value);
 
 }  // namespace vexosrv

@@ -40,6 +40,8 @@ class TestContext final : public KreqContext {
     ++wakeUps;
     return 0;
   }
+  std::filesystem::path ProgramFolder() override { return sandbox_.dir() / "bin"; }
+  std::filesystem::path AutostartFolder() override { return sandbox_.dir() / "config" / "autostart"; }
 
   std::vector<std::chrono::milliseconds> pauses;
   int wakeUps = 0;
