@@ -7,6 +7,7 @@
 #include "kreq/private_eq.h"
 #include "kreq/process_context.h"
 #include "kreq/simple_eq.h"
+#include "kreq/simple_settings.h"
 #include "kreq/spreader.h"
 
 namespace kreq {
@@ -33,6 +34,8 @@ constexpr automation::inproc::ClassMaker kMakers[] = {
     {"KreqEQBand", &Make<KreqEQBand>},
     {"KreqEQBands", &MakeCollection<KreqEQBands>},
     {"EQPrivate", &Make<EQPrivate>},
+    {"SimpleSPDIF", &Make<SimpleSPDIF>},
+    {"SimpleCfg", &Make<SimpleCfg>},
 };
 
 }  // namespace

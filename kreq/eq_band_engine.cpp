@@ -7,6 +7,7 @@
 #include "automation/error_info.h"
 #include "driver/interface_brivanor_driver.h"
 #include "kreq/default_bands.h"
+#include "kreq/driver_settings.h"
 #include "kreq/system_status.h"
 #include "settings/hundredths.h"
 
@@ -79,10 +80,8 @@ Status CEQBandEngine::Init(bool devRequired, int32_t maxBandsIfNoDev) {
     realBandCount_ = static_cast<int32_t>(std::min<uint32_t>(bands, kMaxBands));
     // The driver always takes the whole ten-band table.
     count = kMaxBands;
-    if (driver_->DriverClassKeyPath().empty()) {
-      return automation::Error(SystemErrorStatus(kErrorFileNotFound), "the driver names no settings tree");
-    }
-    store_->SetDriverTree(std::filesystem::path(driver_->DriverClassKeyPath()));
+    const Status opened = OpenDriverTree(*driver_, *store_);
+    if (automation::Failed(opened)) return opened;
   }
   table_.assign(static_cast<size_t>(count), driver::EqBandRecord{});
   return automation::S_OK;

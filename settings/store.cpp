@@ -112,6 +112,11 @@ int32_t Store::ReadValues(int32_t select, std::vector<Read>& reads) {
   const std::vector<Place> order = ReadOrder(select, "");
   if (order.empty()) return kFailure;
   SettingsTree& tree = *order.front().tree;
+  // A tree not written yet holds nothing; that is no failure.
+  if (!tree.FileExists()) {
+    for (Read& one : reads) one.value.reset();
+    return kSuccess;
+  }
   const bool read = tree.InReadTransaction([&] {
     for (Read& one : reads) one.value = tree.ReadValue(ReadOrder(select, one.key).front().path, one.name, false);
   });

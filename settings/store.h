@@ -77,8 +77,9 @@ class Store {
     std::optional<Value> value;
   };
   // Reads every value, as stored (no override file), from the one tree `select`
-  // reads first, in one read transaction; creates no key. kFailure when that tree
-  // cannot be opened (LastError() says why) or the selector names none.
+  // reads first, in one read transaction; creates no key or file. A tree whose
+  // file does not exist yet finds nothing. kFailure when the tree cannot be read
+  // (LastError() says why) or the selector names none.
   int32_t ReadValues(int32_t select, std::vector<Read>& reads);
 
   // Fills the low bytes of a 4-byte buffer starting all ones; `*data` is left
