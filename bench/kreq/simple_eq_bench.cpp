@@ -7,6 +7,7 @@
 //    reading one value.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <thread>
 
 #include "bench/support/simulator_server.h"
@@ -35,9 +36,15 @@ class BenchContext final : public kreq::KreqContext {
   test_support::TempDir dir_{"kreq-bench-"};
 };
 
+// The device's description names a driver tree, as the simulator program's does.
+std::string Described(const bench_support::SimulatorServer& server) {
+  std::ofstream(server.devicePath() + ".info") << "driver_key=" << server.directory() << "/driver.db\n";
+  return server.directory();
+}
+
 struct Rig {
   bench_support::SimulatorServer server{bench_support::DefaultBoard()};
-  std::shared_ptr<BenchContext> context = std::make_shared<BenchContext>(server.directory());
+  std::shared_ptr<BenchContext> context = std::make_shared<BenchContext>(Described(server));
   automation::Ref<kreq::SimpleEQ> eq = automation::MakeRef<kreq::SimpleEQ>(context);
 
   bool Ready(benchmark::State& state) {
