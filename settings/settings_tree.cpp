@@ -176,6 +176,14 @@ bool SettingsTree::InTransaction(const std::function<bool()>& body) {
   return true;
 }
 
+bool SettingsTree::InReadTransaction(const std::function<void()>& body) {
+  if (!EnsureOpen(false)) return false;
+  const bool own = db_.TransactionDepth() == 0 && Statement(db_, kBeginRead).Run();
+  body();
+  if (own && !Statement(db_, kEndRead).Run()) db_.Exec("ROLLBACK");
+  return true;
+}
+
 std::optional<KeyId> SettingsTree::FindChild(KeyId parent, std::string_view name) {
   Statement q(db_, kFindChild);
   q.Bind(1, parent).Bind(2, name);

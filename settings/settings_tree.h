@@ -82,6 +82,9 @@ class SettingsTree {
 
   // Runs `body` in one transaction: commits when it returns true, else rolls back.
   bool InTransaction(const std::function<bool()>& body);
+  // Runs `body` inside one read transaction (one snapshot, one lock); false, without
+  // running it, when the tree cannot be opened.
+  bool InReadTransaction(const std::function<void()>& body);
 
  private:
   bool EnsureOpen(bool forWrite);

@@ -108,6 +108,21 @@ int32_t Store::SetValues(int32_t select, const std::vector<Write>& writes) {
   return stored ? kSuccess : kFailure;
 }
 
+int32_t Store::ReadValues(int32_t select, std::vector<Read>& reads) {
+  const std::vector<Place> order = ReadOrder(select, "");
+  if (order.empty()) return kFailure;
+  SettingsTree& tree = *order.front().tree;
+  // A tree not written yet holds nothing; that is no failure.
+  if (!tree.FileExists()) {
+    for (Read& one : reads) one.value.reset();
+    return kSuccess;
+  }
+  const bool read = tree.InReadTransaction([&] {
+    for (Read& one : reads) one.value = tree.ReadValue(ReadOrder(select, one.key).front().path, one.name, false);
+  });
+  return read ? kSuccess : kFailure;
+}
+
 int32_t Store::GetValue(int32_t select, std::string_view key, std::string_view name, int32_t type, int32_t* data,
                         int32_t size) {
   const int32_t fromOverride = override_.GetInt(key, name, -1);

@@ -70,6 +70,18 @@ class Store {
   // them or, on failure, none (LastError() says why). Keys are below the product
   // key as for SetValue.
   int32_t SetValues(int32_t select, const std::vector<Write>& writes);
+  // One value of a ReadValues batch; `value` is empty when it is not stored.
+  struct Read {
+    std::string key;
+    std::string name;
+    std::optional<Value> value;
+  };
+  // Reads every value, as stored (no override file), from the one tree `select`
+  // reads first, in one read transaction; creates no key or file. A tree whose
+  // file does not exist yet finds nothing. kFailure when the tree cannot be read
+  // (LastError() says why) or the selector names none.
+  int32_t ReadValues(int32_t select, std::vector<Read>& reads);
+
   // Fills the low bytes of a 4-byte buffer starting all ones; `*data` is left
   // alone on failure. Values longer than `size` (at most 4) count as absent.
   int32_t GetValue(int32_t select, std::string_view key, std::string_view name, int32_t type, int32_t* data,

@@ -1,5 +1,6 @@
 #include "simulator/dsp_state.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -31,7 +32,10 @@ std::array<uint8_t, 80> DspState::DriverPrivateData() {
 }
 
 DspState::DspState(const DriverDescription& driver) : driver_(driver) {
-  for (uint32_t i = 0; i < driver.eqBands; ++i) {
+  // A driver with fewer bands still takes the standard ten-record table; the
+  // records past its own bands are kept and do nothing.
+  const uint32_t records = std::max<uint32_t>(driver.eqBands, driver::kStandardEqBandCount);
+  for (uint32_t i = 0; i < records; ++i) {
     driver::EqBandRecord band;
     uint32_t type = i == 0 ? 1 : i + 1 == driver.eqBands ? 2 : 0;
     band.flags = driver::EqBandBit(i) | driver::kEqBandInitBits | type;

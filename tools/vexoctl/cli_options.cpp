@@ -52,7 +52,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       name = word.substr(0, equals);
       value = word.substr(equals + 1);
     }
-    const bool takesValue = name == "--timeout" || name == "--count";
+    const bool takesValue = name == "--timeout" || name == "--count" || name == "--library";
     if (!takesValue && value) {
       *error = "option '" + name + "' takes no value";
       return std::nullopt;
@@ -90,6 +90,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       options.count = *count;
+    } else if (name == "--library") {
+      if (value->empty()) {
+        *error = "--library takes a library name";
+        return std::nullopt;
+      }
+      options.library = *value;
     } else if (name == "--init") {
       options.init = true;
     } else if (name == "--until-idle") {

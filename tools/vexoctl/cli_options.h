@@ -20,6 +20,7 @@ struct Options {
   bool init = false;          // watch, sense
   long count = 0;             // watch (events), sense (jack changes); 0 is no limit
   bool untilIdle = false;     // sense
+  std::string library;        // --library NAME: lib NAME .so in the program folder, not the bus
   std::string command;
   std::vector<std::string> words;  // after the command
 };

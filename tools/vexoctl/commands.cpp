@@ -46,22 +46,8 @@ int Commands::Invoke(automation::MemberKind kind, const std::string& objectText,
   if (object->table() == nullptr) return Failure(output_.err, "the engine's " + std::string(object->InterfaceName()) + " is unknown here");
   const automation::DispatchMember* member = FindMember(*object->table(), kind, name, &error);
   if (member == nullptr) return UsageError(output_.err, error);
-  std::vector<const automation::ArgInfo*> ins;
-  for (const automation::ArgInfo& arg : member->args) {
-    if (!arg.out) ins.push_back(&arg);
-  }
-  if (ins.size() != valueWords.size()) {
-    return UsageError(output_.err, FormatMember(*member) + " takes " + std::to_string(ins.size()) +
-                                       " value(s), got " + std::to_string(valueWords.size()));
-  }
   std::vector<Variant> values;
-  for (size_t i = 0; i < ins.size(); ++i) {
-    Variant value;
-    if (automation::Failed(ParseValue(library(), valueWords[i], *ins[i], &value, &error))) {
-      return UsageError(output_.err, error);
-    }
-    values.push_back(std::move(value));
-  }
+  if (!ReadArguments(library(), *member, valueWords, &values, &error)) return UsageError(output_.err, error);
   const int result = PrintReply(output_, library(), *member, object->Invoke(*member, std::move(values)));
   if (TalksToHardware(objectText, *member, result)) WarnWhenNoDriver(session_, output_.err);
   return result;

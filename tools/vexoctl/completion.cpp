@@ -16,8 +16,8 @@ using automation::TypeCode;
 using automation::TypeLibrary;
 
 const std::vector<std::string_view> kCommands = {"get", "put", "call", "members", "enum", "create", "jacks", "watch", "sense"};
-const std::vector<std::string_view> kOptions = {"--json", "--value", "--timeout", "--init", "--count", "--until-idle", "--help",
-                                                "--version"};
+const std::vector<std::string_view> kOptions = {"--json", "--value", "--timeout", "--init", "--count", "--until-idle", "--library",
+                                                "--then", "--help", "--version"};
 
 const DispatchTable* ApplicationTable(const TypeLibrary& library) {
   const automation::ClassInfo* application = library.SingletonClass();
@@ -136,6 +136,9 @@ std::vector<std::string> Candidates(const TypeLibrary& library, const std::vecto
   return ValueCandidates(library, positional, positional.size() - 3);
 }
 
+// The options whose next word is their value.
+bool TakesValue(const std::string& word) { return word == "--timeout" || word == "--count" || word == "--library"; }
+
 }  // namespace
 
 std::vector<std::string> Complete(const TypeLibrary& library, const std::vector<std::string>& words) {
@@ -145,13 +148,13 @@ std::vector<std::string> Complete(const TypeLibrary& library, const std::vector<
   for (size_t i = 0; i + 1 < words.size(); ++i) {
     if (!optionsEnded && words[i] == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && (words[i] == "--timeout" || words[i] == "--count")) {
+    } else if (!optionsEnded && TakesValue(words[i])) {
       ++i;  // its value
     } else if (optionsEnded || !words[i].starts_with("-") || IsNumber(words[i].substr(1))) {
       positional.push_back(words[i]);
     }
   }
-  if (words.size() >= 2 && (words[words.size() - 2] == "--timeout" || words[words.size() - 2] == "--count")) return {};
+  if (words.size() >= 2 && TakesValue(words[words.size() - 2])) return {};
   std::vector<std::string> found;
   if (!optionsEnded && word.starts_with("-")) {
     found.assign(kOptions.begin(), kOptions.end());

@@ -45,6 +45,13 @@ Options:
                        events
   --until-idle         sense: end when the sense manager is idle again after
                        a run
+  --library NAME       work on the in-process library libNAME.so beside
+                       vexoctl (kreq) instead of the engine: get, put, call,
+                       members, create and enum; OBJECT is a class of the
+                       library (SimpleEQ), made once for the run
+  --then               (with --library) run the next command on the same
+                       objects: --library kreq call SimpleEQ Init 1 10 --then
+                       call SimpleEQ GetEqGain 0
   -h, --help           print this help and exit
   --version            print the version and exit
 
@@ -79,6 +86,8 @@ Examples:
   vexoctl enum JackSense
   vexoctl watch --init
   vexoctl sense --init --until-idle
+  vexoctl --library kreq call SimpleEQ Init 1 10 --then call SimpleEQ
+          LoadBandSettingsFromRegistry 0 --then call SimpleEQ GetEqGain 0
 )";
 
 }  // namespace vexoctl

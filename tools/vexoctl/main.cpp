@@ -21,6 +21,8 @@
 #include "tools/vexoctl/enum_command.h"
 #include "tools/vexoctl/help_text.h"
 #include "tools/vexoctl/jacks_command.h"
+#include "tools/vexoctl/library_commands.h"
+#include "tools/vexoctl/library_session.h"
 #include "tools/vexoctl/messages.h"
 #include "tools/vexoctl/sense_command.h"
 #include "tools/vexoctl/suggest.h"
@@ -34,6 +36,31 @@ void OnSignal(int) { g_stop = 1; }
 
 const std::vector<std::string_view> kBusCommands = {"get", "put", "call", "members", "create", "jacks", "watch", "sense"};
 
+// `--library NAME CMD ... [--then CMD ...]...`: the commands in turn on one loaded
+// library, so they share its objects; the first failure ends the run.
+int RunOnLibrary(const vexoctl::Options& first, const std::vector<std::string>& args) {
+  std::vector<std::vector<std::string>> runs(1);
+  for (const std::string& word : args) {
+    if (word == "--then") runs.emplace_back();
+    else runs.back().push_back(word);
+  }
+  std::string error;
+  std::unique_ptr<vexoctl::LibrarySession> session = vexoctl::LibrarySession::Open(first.library, &error);
+  if (!session) return vexoctl::Failure(std::cerr, error);
+  int code = vexoctl::kExitOk;
+  for (const std::vector<std::string>& run : runs) {
+    const std::optional<vexoctl::Options> options = vexoctl::ParseOptions(run, &error);
+    if (!options) return vexoctl::UsageError(std::cerr, error);
+    if (!options->library.empty() && options->library != first.library) {
+      return vexoctl::UsageError(std::cerr, "--then goes on with the same --library");
+    }
+    const vexoctl::Output output{std::cout, std::cerr, options->mode};
+    code = vexoctl::LibraryCommand(*session, output, options->command, options->words);
+    if (code != vexoctl::kExitOk) return code;
+  }
+  return code;
+}
+
 int Run(const std::vector<std::string>& args) {
   // The completion helper sees the words as typed, options and all.
   if (!args.empty() && args[0] == vexoctl::kCompleteCommand) {
@@ -43,8 +70,12 @@ int Run(const std::vector<std::string>& args) {
     return vexoctl::kExitOk;
   }
   std::string error;
-  const std::optional<vexoctl::Options> options = vexoctl::ParseOptions(args, &error);
+  const auto then = std::find(args.begin(), args.end(), std::string("--then"));
+  const std::optional<vexoctl::Options> options = vexoctl::ParseOptions({args.begin(), then}, &error);
   if (!options) return vexoctl::UsageError(std::cerr, error);
+  if (then != args.end() && options->library.empty() && !options->help && !options->version) {
+    return vexoctl::UsageError(std::cerr, "--then joins commands on a --library only");
+  }
   if (options->help) {
     std::cout << vexoctl::kHelpText;
     return vexoctl::kExitOk;
@@ -53,6 +84,7 @@ int Run(const std::vector<std::string>& args) {
     std::cout << "vexoctl " VEXO_VERSION "\n";
     return vexoctl::kExitOk;
   }
+  if (!options->library.empty()) return RunOnLibrary(*options, args);
   const vexoctl::Output output{std::cout, std::cerr, options->mode};
   const std::string& command = options->command;
   if (command == "enum") return vexoctl::EnumCommand(output, vexosrv::kTypeLibrary, options->words);

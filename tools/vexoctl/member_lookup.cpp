@@ -2,6 +2,7 @@
 
 #include "tools/vexoctl/library_names.h"
 #include "tools/vexoctl/suggest.h"
+#include "tools/vexoctl/value_text.h"
 
 namespace vexoctl {
 
@@ -42,6 +43,26 @@ const automation::DispatchMember* FindMember(const automation::DispatchTable& ta
     *error += hint.empty() ? " (vexoctl members " + owner + " lists them)" : hint;
   }
   return nullptr;
+}
+
+bool ReadArguments(const automation::TypeLibrary& library, const automation::DispatchMember& member,
+                   const std::vector<std::string>& words, std::vector<automation::Variant>* values,
+                   std::string* error) {
+  std::vector<const automation::ArgInfo*> ins;
+  for (const automation::ArgInfo& arg : member.args) {
+    if (!arg.out) ins.push_back(&arg);
+  }
+  if (ins.size() != words.size()) {
+    *error = FormatMember(member) + " takes " + std::to_string(ins.size()) + " value(s), got " +
+             std::to_string(words.size());
+    return false;
+  }
+  for (size_t i = 0; i < ins.size(); ++i) {
+    automation::Variant value;
+    if (automation::Failed(ParseValue(library, words[i], *ins[i], &value, error))) return false;
+    values->push_back(std::move(value));
+  }
+  return true;
 }
 
 }  // namespace vexoctl

@@ -54,6 +54,12 @@ RUN_SUITE = textwrap.dedent("""\
       done
       echo "front jack: $(vexoctl get Jacks/4 Configuration)"
     '
+    # The in-process library beside the programs: a band set on the simulated
+    # driver is kept in the user's keys and read back by the next program.
+    vexoctl --library kreq call SimpleEQ Init 1 10 --then call SimpleEQ LoadBandSettingsFromDevice \
+      --then call SimpleEQ SetEqGain 0 3.456 > /dev/null
+    echo "kreq gain: $(vexoctl --library kreq call SimpleEQ Init 1 10 --then call SimpleEQ LoadBandSettingsFromRegistry 0 \
+                         --then --value call SimpleEQ GetEqGain 0 | tail -n 1)"
     """).format(programs=" ".join(PROGRAMS))
 
 
@@ -112,7 +118,7 @@ class InstalledSuiteTest(unittest.TestCase):
             "usr/share/dbus-1/interfaces/com.brivanor.VexoSrv.IApplication.xml",
             "usr/share/bash-completion/completions/vexoctl", "usr/share/man/man1/vexoctl.1.gz",
             "usr/share/man/man8/VexoSrv.8.gz", "usr/share/brivanor/boards/default.json",
-            "usr/lib/brivanor/Logo.ico", "usr/lib/brivanor/HP.jpg", "etc/xdg/autostart/VexoSysTray.desktop",
+            "usr/lib/brivanor/libkreq.so", "usr/lib/brivanor/Logo.ico", "usr/lib/brivanor/HP.jpg", "etc/xdg/autostart/VexoSysTray.desktop",
         ]
         for path in expected:
             with self.subTest(path=path):
@@ -159,6 +165,7 @@ class InstalledSuiteTest(unittest.TestCase):
         self.assertIn("driver present: 1\n", result.stdout)
         self.assertIn("engine: /usr/lib/brivanor/VexoSrv\n", result.stdout)
         self.assertRegex(result.stdout, r"front jack: .*\bjsHeadphone\b")
+        self.assertIn("kreq gain: 3.45\n", result.stdout)
 
     def test_lintian_reports_no_error(self):
         checked = run(["lintian", "--fail-on", "error", *self.debs])

@@ -35,6 +35,10 @@ TEST(CliOptionsTest, OptionsMayStandAnywhereAndValuesStayValues) {
       {{"jacks", "--count", "2"}, "--count is an option of watch and sense only", "", {}},
       {{"watch", "--until-idle"}, "--until-idle is an option of sense only", "", {}},
       {{"sense", "--until-idle=yes"}, "option '--until-idle' takes no value", "", {}},
+      {{"--library", "kreq", "call", "SimpleEQ", "GetBandCount"}, "", "call", {"SimpleEQ", "GetBandCount"}},
+      {{"get", "A", "B", "--library=kreq"}, "", "get", {"A", "B"}},
+      {{"get", "--library"}, "option '--library' needs a value", "", {}},
+      {{"--library=", "get"}, "--library takes a library name", "", {}},
   };
   for (const OptionsCase& c : cases) {
     std::string line;
