@@ -13,6 +13,7 @@ packages=(
   dbus-daemon dbus-x11 libglib2.0-bin xvfb xauth fonts-dejavu-core
   help2man man-db groff-base  # the manual pages, and the test that reads them
   python3-dbus python3-gi      # the Python client examples in docs/dbus-clients.md
+  python3-dbusmock             # stand-ins for the systemd user manager and logind in the daemon tests
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 //                      lowest level written.
 // Standard error that is the journal's own stream (JOURNAL_STREAM names it) gets
 // "<N>" priority prefixes instead of the plain "VexoSrv: " form.
+// Another program of the suite opens the same sinks under its own names (LogNames).
 #pragma once
 
 #include <memory>
@@ -15,12 +16,22 @@
 
 namespace vexosrv {
 
+// Whose log it is: the journal's identifier (also the plain standard-error prefix)
+// and the two variables that choose the sink and the level.
+struct LogNames {
+  std::string identifier = "VexoSrv";
+  std::string targetVariable = "VEXOSRV_LOG";
+  std::string levelVariable = "VEXOSRV_LOG_LEVEL";
+  LogLevel threshold = LogLevel::kInfo;  // when the level variable is unset
+};
+
 struct LogFacts {
   bool journalBuiltIn = false;
   bool journalRunning = false;
   bool stderrIsJournalStream = false;
   std::string target;  // VEXOSRV_LOG
   std::string level;   // VEXOSRV_LOG_LEVEL
+  LogNames names;
 };
 
 struct LogChoice {
@@ -40,6 +51,6 @@ struct OpenedLog {
 
 // The facts of this process (environment, journal socket, standard error), the
 // choice made from them, and the sink. A problem is written to the log itself.
-OpenedLog OpenEngineLog();
+OpenedLog OpenEngineLog(const LogNames& names = {});
 
 }  // namespace vexosrv
