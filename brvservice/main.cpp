@@ -85,7 +85,7 @@ int Run(int argc, char** argv) {
   names.identifier = "BrvService";
   names.targetVariable = "BRVSERVICE_LOG";
   names.levelVariable = "BRVSERVICE_LOG_LEVEL";
-  names.threshold = vexosrv::LogLevel::kDebug;
+  names.journalThreshold = vexosrv::LogLevel::kDebug;
   const vexosrv::OpenedLog opened = vexosrv::OpenEngineLog(names);
   const ServiceLog log(opened.log.get());
 

@@ -38,17 +38,8 @@ bool JournalRunning() {
 
 }  // namespace
 
-LogChoice ChooseLog(const LogFacts& facts) {
+LogChoice ChooseLog(const LogFacts& facts, const LogNames& names) {
   LogChoice choice;
-  choice.threshold = facts.names.threshold;
-  if (!facts.level.empty()) {
-    if (const auto level = ParseLogLevel(facts.level)) {
-      choice.threshold = *level;
-    } else {
-      choice.problem = facts.names.levelVariable + "=" + facts.level +
-                       " is not a level (error, warning, notice, info, debug): info is used";
-    }
-  }
   const LogChoice::Sink onStderr =
       facts.stderrIsJournalStream ? LogChoice::Sink::kStderrPrefixed : LogChoice::Sink::kStderrPlain;
   bool journal = facts.journalBuiltIn && facts.journalRunning;
@@ -56,11 +47,21 @@ LogChoice ChooseLog(const LogFacts& facts) {
     journal = false;
   } else if (facts.target == "journal") {
     journal = facts.journalBuiltIn;
-    if (!journal) choice.problem = facts.names.targetVariable + "=journal, but this build cannot write to the journal: standard error is used";
+    if (!journal) choice.problem = names.targetVariable + "=journal, but this build cannot write to the journal: standard error is used";
   } else if (!facts.target.empty() && facts.target != "auto") {
-    choice.problem = facts.names.targetVariable + "=" + facts.target + " is not journal, stderr or auto: auto is used";
+    choice.problem = names.targetVariable + "=" + facts.target + " is not journal, stderr or auto: auto is used";
   }
   choice.sink = journal ? LogChoice::Sink::kJournal : onStderr;
+  choice.threshold = journal ? names.journalThreshold : LogLevel::kInfo;
+  if (!facts.level.empty()) {
+    if (const auto level = ParseLogLevel(facts.level)) {
+      choice.threshold = *level;
+    } else {
+      choice.problem = names.levelVariable + "=" + facts.level +
+                       " is not a level (error, warning, notice, info, debug): " +
+                       std::string(LogLevelName(choice.threshold)) + " is used";
+    }
+  }
   return choice;
 }
 
@@ -73,8 +74,7 @@ OpenedLog OpenEngineLog(const LogNames& names) {
   facts.stderrIsJournalStream = StderrIsJournalStream();
   facts.target = Env(names.targetVariable.c_str());
   facts.level = Env(names.levelVariable.c_str());
-  facts.names = names;
-  const LogChoice choice = ChooseLog(facts);
+  const LogChoice choice = ChooseLog(facts, names);
   OpenedLog opened;
   std::unique_ptr<EngineLog>& log = opened.log;
 #ifdef VEXO_HAVE_JOURNAL

@@ -22,7 +22,9 @@ struct LogNames {
   std::string identifier = "VexoSrv";
   std::string targetVariable = "VEXOSRV_LOG";
   std::string levelVariable = "VEXOSRV_LOG_LEVEL";
-  LogLevel threshold = LogLevel::kInfo;  // when the level variable is unset
+  // The lowest level the journal gets when the level variable is unset (standard
+  // error gets info).
+  LogLevel journalThreshold = LogLevel::kInfo;
 };
 
 struct LogFacts {
@@ -31,7 +33,6 @@ struct LogFacts {
   bool stderrIsJournalStream = false;
   std::string target;  // VEXOSRV_LOG
   std::string level;   // VEXOSRV_LOG_LEVEL
-  LogNames names;
 };
 
 struct LogChoice {
@@ -42,7 +43,7 @@ struct LogChoice {
   std::string problem;
 };
 
-LogChoice ChooseLog(const LogFacts& facts);
+LogChoice ChooseLog(const LogFacts& facts, const LogNames& names = {});
 
 struct OpenedLog {
   std::unique_ptr<EngineLog> log;

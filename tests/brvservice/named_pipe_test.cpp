@@ -43,13 +43,17 @@ struct Received {
 };
 
 // A raw client: one message of any bytes, as another program could send it.
-bool SendRaw(const std::string& path, const std::string& bytes) {
+// True when it could connect (and, with `mustSend`, send).
+bool SendRaw(const std::string& path, const std::string& bytes, bool mustSend = true) {
   const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  if (ok && !bytes.empty()) ok = ::send(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+  if (ok && !bytes.empty()) {
+    const bool sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    ok = sent || !mustSend;
+  }
   ::close(fd);
   return ok;
 }
@@ -161,8 +165,10 @@ TEST_F(NamedPipeTest, APeerOfAnotherUserIsNotServed) {
   ASSERT_EQ(::chmod(server.path().c_str(), 0666), 0);
   const pid_t child = ::fork();
   if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    ::_exit(SendRaw(server.path(), "-startpassthru") ? 0 : 1);
+    // From inside the folder, so that no folder above it stands in the way.
+    if (::chdir(runtime_.path().c_str()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    // The server may close the connection before the message goes out.
+    ::_exit(SendRaw("BrvPipe", "-startpassthru", false) ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -44,6 +44,8 @@ struct CapturedLog : vexosrv::EngineLog {
 class ServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The stop routine finds no service manager: no bus here.
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
     out_ = std::tmpfile();
   }

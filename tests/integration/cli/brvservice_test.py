@@ -40,7 +40,7 @@ class FlowsTest(unittest.TestCase):
     def setUp(self):
         self.sandbox = Sandbox()
         self.addCleanup(self.sandbox.close)
-        self.sandbox.env["BRVSERVICE_LOG"] = "stderr"
+        self.sandbox.env.update(BRVSERVICE_LOG="stderr", BRVSERVICE_LOG_LEVEL="debug")
         self.address = self.sandbox.start_bus()
         self.unit_folder = self.sandbox.path("config", "systemd", "user")
 
@@ -133,7 +133,7 @@ class ServiceModeTest(unittest.TestCase):
     def setUp(self):
         self.sandbox = Sandbox()
         self.addCleanup(self.sandbox.close)
-        self.sandbox.env["BRVSERVICE_LOG"] = "stderr"
+        self.sandbox.env.update(BRVSERVICE_LOG="stderr", BRVSERVICE_LOG_LEVEL="debug")
         self.sandbox.start_bus()
 
     def test_reports_then_stops_on_the_stop_control(self):
@@ -187,7 +187,8 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         with open(self.sandbox.path("asound.conf"), "w") as f:
             f.write(r.stdout)
-        self.sandbox.env.update(ALSA_CONFIG_PATH=self.sandbox.path("asound.conf"), BRVSERVICE_LOG="stderr")
+        self.sandbox.env.update(ALSA_CONFIG_PATH=self.sandbox.path("asound.conf"), BRVSERVICE_LOG="stderr",
+                                BRVSERVICE_LOG_LEVEL="debug")
         self.sandbox.start_bus()
 
     def start_console(self, env=None):
