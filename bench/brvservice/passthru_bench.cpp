@@ -1,13 +1,14 @@
 // The passthrough service against alsaloop, each as its own process, on the
 // simulated card served in this process, with the same ring geometry (blocks of
-// 6000 frames, 48 kHz 16-bit stereo; alsaloop: period 6000, buffer 24000, no
-// resampling sync). Per run of BRV_BENCH_SECONDS seconds (default 10; 600 for
+// 6000 frames, 48 kHz 16-bit stereo; alsaloop: period 6000, buffer 24000, 250 ms
+// latency, no resampling sync). Per run of BRV_BENCH_SECONDS seconds (default 10; 600 for
 // the ten-minute check):
 //   cpu_ms_per_s   the process's CPU time (user + system, start-up included) per
 //                  second of audio (goal: brvservice no more than alsaloop)
 //   latency_ms     from a byte captured to the same byte written to playback,
 //                  read from ALSA's file plugin in front of the card's playback
-//   restarts       brvservice's ring restarts after an xrun (goal: 0)
+//   restarts       brvservice's ring restarts after an xrun, alsaloop's reported
+//                  underruns and overruns (goal: 0)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -113,6 +114,13 @@ int CountLines(const std::string& file, const std::string& line) {
   return count;
 }
 
+int CountContaining(const std::string& file, const std::string& part) {
+  std::ifstream in(file);
+  int count = 0;
+  for (std::string l; std::getline(in, l);) count += l.find(part) != std::string::npos ? 1 : 0;
+  return count;
+}
+
 void BM_BrvServicePassthru(benchmark::State& state) {
   Bench& bench = TheBench();
   if (!bench.card.ok()) return state.SkipWithError("the card did not start");
@@ -146,17 +154,25 @@ void BM_AlsaloopPassthru(benchmark::State& state) {
   if (!bench.card.ok()) return state.SkipWithError("the card did not start");
   if (!std::filesystem::exists("/usr/bin/alsaloop")) return state.SkipWithError("alsaloop is not installed");
   const long seconds = Seconds();
+  const std::string log = bench.dir + "/alsaloop.log";
   double cpu = 0, latency = 0;
+  int xruns = 0;
   for (auto _ : state) {
     bench.CaptureSignal(seconds + 2);
+    std::filesystem::remove(log);
+    // Its own duration (-s) does not end it on this card: it is interrupted instead.
     const pid_t loop = Spawn({"/usr/bin/alsaloop", "-C", "brivanor", "-P", "tap", "-f", "S16_LE", "-c", "2", "-r",
-                              "48000", "-E", "6000", "-B", "24000", "-S", "0", "-s", std::to_string(seconds)},
-                             bench.dir + "/alsaloop.log");
+                              "48000", "--period=6000", "--buffer=24000", "-t", "250000", "-S", "0"},
+                             log);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    ::kill(loop, SIGINT);
     cpu = Reap(loop);
     latency = bench.LatencyMs();
+    xruns = CountContaining(log, "underrun") + CountContaining(log, "overrun");
   }
   state.counters["cpu_ms_per_s"] = cpu * 1000 / static_cast<double>(seconds);
   state.counters["latency_ms"] = latency;
+  state.counters["restarts"] = xruns;
 }
 BENCHMARK(BM_AlsaloopPassthru)->Iterations(1)->Unit(benchmark::kSecond);
 
