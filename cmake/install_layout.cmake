@@ -54,3 +54,23 @@ function(vexo_install_autostart file)
   " COMPONENT ${A_COMPONENT})
   set_property(GLOBAL APPEND PROPERTY VEXO_CONFFILES_${A_COMPONENT} /etc/xdg/autostart/${name})
 endfunction()
+
+# vexo_install_naming_program_folder(FILE DESTINATION [COMPONENT name])
+# Installs FILE into <prefix>/DESTINATION with @PROGRAM_DIR@ replaced, at install
+# time, by the program folder of the prefix the tree really goes to (a package's
+# as much as a local one): activation files and units that name a program.
+function(vexo_install_naming_program_folder file destination)
+  cmake_parse_arguments(N "" "COMPONENT" "" ${ARGN})
+  if(NOT N_COMPONENT)
+    set(N_COMPONENT suite)
+  endif()
+  get_filename_component(name ${file} NAME)
+  install(CODE "
+    file(READ \"${file}\" text)
+    string(REPLACE \"@PROGRAM_DIR@\" \"\${CMAKE_INSTALL_PREFIX}/${VEXO_PROGRAM_DIR}\" text \"\${text}\")
+    set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}\")
+    file(MAKE_DIRECTORY \"\${dir}\")
+    file(WRITE \"\${dir}/${name}\" \"\${text}\")
+    message(STATUS \"Installing: \${dir}/${name}\")
+  " COMPONENT ${N_COMPONENT})
+endfunction()

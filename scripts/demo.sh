@@ -2,7 +2,8 @@
 # The suite on the simulated codec, in a private sandbox (nothing in /etc or the
 # user's own settings is touched):
 #   1. installs the default board's data into the sandbox's machine settings tree,
-#   2. starts the simulated codec kdrv22a-sim with that board,
+#   2. starts the simulated codec kdrv22a-sim with that board, and shows
+#      passthrough switched on and off (scripts/demo-passthru.sh),
 #   3. brings the engine up by activation and shows jack sensing tick by tick while
 #      a microphone, headphones and speakers are plugged in and pulled out
 #      (scripts/demo-engine.sh); with --interactive, leaves a prompt to plug and
@@ -74,6 +75,7 @@ echo "kdrv22a-sim serve: pid $!"
 for _ in $(seq 50); do [ -S "$KDRV22A_DEVICE_DIR.ctl" ] && break; sleep 0.1; done
 "$bin/kdrv22a-sim" alsa-config --dir "$KDRV22A_DEVICE_DIR" > "$ALSA_CONFIG_PATH"
 ctl jacks
+[ ! -x "$bin/brvservice" ] || "$root/scripts/demo-passthru.sh"
 
 if [ -x "$bin/VexoSrv" ] && [ -x "$bin/vexoctl" ]; then
   # A child, not an exec: this script's cleanup must still end the simulator.

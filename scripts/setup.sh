@@ -15,6 +15,7 @@ packages=(
   python3-dbus python3-gi      # the Python client examples in docs/dbus-clients.md
   dpkg-dev fakeroot lintian    # the Debian packages (scripts/package.sh) and their test
   qt6-svg-dev trayer  # the front ends: artwork, the tray host test
+  python3-dbusmock             # stand-ins for the systemd user manager and logind in the daemon tests
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -38,16 +38,8 @@ bool JournalRunning() {
 
 }  // namespace
 
-LogChoice ChooseLog(const LogFacts& facts) {
+LogChoice ChooseLog(const LogFacts& facts, const LogNames& names) {
   LogChoice choice;
-  if (!facts.level.empty()) {
-    if (const auto level = ParseLogLevel(facts.level)) {
-      choice.threshold = *level;
-    } else {
-      choice.problem = "VEXOSRV_LOG_LEVEL=" + facts.level +
-                       " is not a level (error, warning, notice, info, debug): info is used";
-    }
-  }
   const LogChoice::Sink onStderr =
       facts.stderrIsJournalStream ? LogChoice::Sink::kStderrPrefixed : LogChoice::Sink::kStderrPlain;
   bool journal = facts.journalBuiltIn && facts.journalRunning;
@@ -55,29 +47,39 @@ LogChoice ChooseLog(const LogFacts& facts) {
     journal = false;
   } else if (facts.target == "journal") {
     journal = facts.journalBuiltIn;
-    if (!journal) choice.problem = "VEXOSRV_LOG=journal, but this build cannot write to the journal: standard error is used";
+    if (!journal) choice.problem = names.targetVariable + "=journal, but this build cannot write to the journal: standard error is used";
   } else if (!facts.target.empty() && facts.target != "auto") {
-    choice.problem = "VEXOSRV_LOG=" + facts.target + " is not journal, stderr or auto: auto is used";
+    choice.problem = names.targetVariable + "=" + facts.target + " is not journal, stderr or auto: auto is used";
   }
   choice.sink = journal ? LogChoice::Sink::kJournal : onStderr;
+  choice.threshold = journal ? names.journalThreshold : LogLevel::kInfo;
+  if (!facts.level.empty()) {
+    if (const auto level = ParseLogLevel(facts.level)) {
+      choice.threshold = *level;
+    } else {
+      choice.problem = names.levelVariable + "=" + facts.level +
+                       " is not a level (error, warning, notice, info, debug): " +
+                       std::string(LogLevelName(choice.threshold)) + " is used";
+    }
+  }
   return choice;
 }
 
-OpenedLog OpenEngineLog() {
+OpenedLog OpenEngineLog(const LogNames& names) {
   LogFacts facts;
 #ifdef VEXO_HAVE_JOURNAL
   facts.journalBuiltIn = true;
 #endif
   facts.journalRunning = JournalRunning();
   facts.stderrIsJournalStream = StderrIsJournalStream();
-  facts.target = Env("VEXOSRV_LOG");
-  facts.level = Env("VEXOSRV_LOG_LEVEL");
-  const LogChoice choice = ChooseLog(facts);
+  facts.target = Env(names.targetVariable.c_str());
+  facts.level = Env(names.levelVariable.c_str());
+  const LogChoice choice = ChooseLog(facts, names);
   OpenedLog opened;
   std::unique_ptr<EngineLog>& log = opened.log;
 #ifdef VEXO_HAVE_JOURNAL
   if (choice.sink == LogChoice::Sink::kJournal) {
-    log = std::make_unique<JournalLog>(choice.threshold);
+    log = std::make_unique<JournalLog>(choice.threshold, names.identifier);
     opened.toJournal = true;
   }
 #endif
@@ -85,7 +87,7 @@ OpenedLog OpenEngineLog() {
     log = std::make_unique<StderrLog>(choice.sink == LogChoice::Sink::kStderrPrefixed
                                           ? StderrLog::Form::kPriorityPrefix
                                           : StderrLog::Form::kPlain,
-                                      choice.threshold);
+                                      choice.threshold, stderr, names.identifier);
   }
   if (!choice.problem.empty()) log->Write(LogLevel::kWarning, choice.problem);
   return opened;

@@ -6,6 +6,7 @@
 //                      lowest level written.
 // Standard error that is the journal's own stream (JOURNAL_STREAM names it) gets
 // "<N>" priority prefixes instead of the plain "VexoSrv: " form.
+// Another program of the suite opens the same sinks under its own names (LogNames).
 #pragma once
 
 #include <memory>
@@ -14,6 +15,17 @@
 #include "VexoSrv/core/engine_log.h"
 
 namespace vexosrv {
+
+// Whose log it is: the journal's identifier (also the plain standard-error prefix)
+// and the two variables that choose the sink and the level.
+struct LogNames {
+  std::string identifier = "VexoSrv";
+  std::string targetVariable = "VEXOSRV_LOG";
+  std::string levelVariable = "VEXOSRV_LOG_LEVEL";
+  // The lowest level the journal gets when the level variable is unset (standard
+  // error gets info).
+  LogLevel journalThreshold = LogLevel::kInfo;
+};
 
 struct LogFacts {
   bool journalBuiltIn = false;
@@ -31,7 +43,7 @@ struct LogChoice {
   std::string problem;
 };
 
-LogChoice ChooseLog(const LogFacts& facts);
+LogChoice ChooseLog(const LogFacts& facts, const LogNames& names = {});
 
 struct OpenedLog {
   std::unique_ptr<EngineLog> log;
@@ -40,6 +52,6 @@ struct OpenedLog {
 
 // The facts of this process (environment, journal socket, standard error), the
 // choice made from them, and the sink. A problem is written to the log itself.
-OpenedLog OpenEngineLog();
+OpenedLog OpenEngineLog(const LogNames& names = {});
 
 }  // namespace vexosrv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "VexoSrv/core/engine_log.h"
 
@@ -12,13 +13,14 @@ namespace vexosrv {
 class StderrLog final : public EngineLog {
  public:
   enum class Form { kPlain, kPriorityPrefix };
-  StderrLog(Form form, LogLevel threshold, std::FILE* out = stderr);
+  StderrLog(Form form, LogLevel threshold, std::FILE* out = stderr, std::string identifier = "VexoSrv");
   void Write(LogLevel level, std::string_view message) override;
 
  private:
   Form form_;
   LogLevel threshold_;
   std::FILE* out_;
+  std::string identifier_;
 };
 
 }  // namespace vexosrv

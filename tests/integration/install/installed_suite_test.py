@@ -17,8 +17,8 @@ import unittest
 BUILD = os.environ["VEXO_BUILD_DIR"]
 VERSION = os.environ["VEXO_VERSION"]
 
-# What each program answers to --version (the engine prints its name first too).
-PROGRAMS = ["VexoSrv", "vexoctl", "brvreg", "kdrv22a-sim", "VexoSysTray"]
+# Every program of the packages, started once from the installed tree.
+PROGRAMS = ["VexoSrv", "vexoctl", "brvreg", "kdrv22a-sim", "VexoSysTray", "brvservice"]
 
 # Runs inside the namespace: the simulator, a private session bus that finds the
 # engine through the package's activation file, a headphone plugged in.
@@ -27,7 +27,9 @@ RUN_SUITE = textwrap.dedent("""\
     mount -t overlay overlay -o lowerdir="$ROOT/usr:/usr" /usr
     export PATH=/usr/bin:/bin
     for program in {programs}; do
-      "$program" --version > /dev/null || {{ echo "$program does not start"; exit 1; }}
+      # brvservice takes its first argument as a message; its usage text is -h.
+      arg=--version; [ "$program" = brvservice ] && arg=-h
+      "$program" "$arg" > /dev/null || {{ echo "$program does not start"; exit 1; }}
     done
     board=/usr/share/brivanor/boards/default.json
     kdrv22a-sim install --board "$board" --machine-db "$BRIVANOR_MACHINE_DB"
@@ -129,6 +131,8 @@ class InstalledSuiteTest(unittest.TestCase):
                                  "../lib/brivanor/" + program)
         with open(os.path.join(self.root, "usr/share/dbus-1/services/com.brivanor.VexoSrv.service")) as f:
             self.assertIn("Exec=/usr/lib/brivanor/VexoSrv\n", f.read())
+        with open(os.path.join(self.root, "usr/lib/systemd/user/BrvService.service")) as f:
+            self.assertIn("ExecStart=/usr/lib/brivanor/brvservice\n", f.read())
 
     def test_autostart_entries_are_configuration_files(self):
         conffiles = run(["dpkg-deb", "-I", self.deb_named("brivanor"), "conffiles"]).stdout.split()

@@ -88,6 +88,24 @@ TEST(LogChoiceTest, TheJournalWhenItRunsElseStandardError) {
   }
 }
 
+TEST(LogChoiceTest, AnotherProgramsNamesAndItsJournalLevel) {
+  LogNames names;
+  names.identifier = "BrvService";
+  names.targetVariable = "BRVSERVICE_LOG";
+  names.levelVariable = "BRVSERVICE_LOG_LEVEL";
+  names.journalThreshold = LogLevel::kDebug;
+  // Its own level for the journal; standard error stays at info unless asked.
+  EXPECT_EQ(ChooseLog({true, true, false, "", ""}, names).threshold, LogLevel::kDebug);
+  EXPECT_EQ(ChooseLog({true, true, false, "stderr", ""}, names).threshold, LogLevel::kInfo);
+  EXPECT_EQ(ChooseLog({true, true, false, "stderr", "debug"}, names).threshold, LogLevel::kDebug);
+  const LogChoice wrong = ChooseLog({true, true, false, "syslog", "loud"}, names);
+  EXPECT_EQ(wrong.threshold, LogLevel::kDebug);
+  EXPECT_NE(wrong.problem.find("BRVSERVICE_LOG_LEVEL=loud is not a level (error, warning, notice, info, debug): debug is used"),
+            std::string::npos) << wrong.problem;
+  EXPECT_EQ(ChooseLog({true, true, false, "syslog", ""}, names).problem,
+            "BRVSERVICE_LOG=syslog is not journal, stderr or auto: auto is used");
+}
+
 TEST(StderrLogTest, LinesCarryTheProgramOrThePriorityAndHonourTheThreshold) {
   struct Case {
     StderrLog::Form form;
