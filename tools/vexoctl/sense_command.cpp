@@ -265,6 +265,8 @@ int SenseCommand(BusSession& session, const Output& output, const Options& optio
   long changes = 0;
   Reader reader(session, output);
   auto onEvent = [&](std::string_view event, const std::vector<Variant>& values) {
+    // Events that came in one batch with the last counted change are not shown.
+    if (options.count > 0 && changes >= options.count) return;
     const std::string time = Timestamp(std::chrono::system_clock::now());
     std::string line =
         EventLine(library, output.mode, time, events != nullptr ? events->Find(event) : nullptr, event, values);

@@ -42,6 +42,8 @@ int WatchCommand(BusSession& session, const Output& output, const Options& optio
   const automation::DispatchTable* events = session.library().FindTable(kEventsInterface);
   long seen = 0;
   auto onEvent = [&](std::string_view event, const std::vector<Variant>& values) {
+    // Events that came in one batch with the last counted one are not shown.
+    if (options.count > 0 && seen >= options.count) return;
     const std::string time = Timestamp(std::chrono::system_clock::now());
     output.out << EventLine(session.library(), output.mode, time, events != nullptr ? events->Find(event) : nullptr,
                             event, values)
