@@ -9,7 +9,7 @@ std::optional<std::vector<size_t>> EqBandSlots(std::span<const driver::EqBandRec
   std::vector<size_t> slots;
   slots.reserve(records.size());
   for (size_t i = 0; i < records.size(); ++i) {
-    const std::optional<uint32_t> band = driver::EqBandIndexOf(records[i].flags);
+    const std::optional<uint32_t> band = records.size() == 1 ? driver::EqBandIndexOf(records[i].flags) : std::nullopt;
     const size_t slot = band ? *band : i;
     if (slot >= tableSize) return std::nullopt;
     slots.push_back(slot);
