@@ -5,6 +5,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "driver/eq_band_address.h"
+#include "simulator/eq_band_slots.h"
+
 namespace kdrv22a_sim {
 namespace {
 
@@ -38,7 +41,7 @@ DspState::DspState(const DriverDescription& driver) : driver_(driver) {
   for (uint32_t i = 0; i < records; ++i) {
     driver::EqBandRecord band;
     uint32_t type = i == 0 ? 1 : i + 1 == driver.eqBands ? 2 : 0;
-    band.flags = driver::EqBandBit(i) | driver::kEqBandInitBits | type;
+    band.flags = driver::EqBandFlags(i) | type;
     band.frequencyHz = i < 10 ? kStandardCentres[i] : 16000;
     band.bandwidth = 1.0f;
     blocks_.eqBands.push_back(band);
@@ -93,15 +96,21 @@ DspState::DspState(const DriverDescription& driver) : driver_(driver) {
 
 int DspState::SetEqBands(std::span<const uint8_t> in) {
   auto bands = driver::ParseEqBands(in);
-  if (!bands || bands->size() > blocks_.eqBands.size()) return EINVAL;
-  std::copy(bands->begin(), bands->end(), blocks_.eqBands.begin());
+  if (!bands) return EINVAL;
+  const auto slots = EqBandSlots(*bands, blocks_.eqBands.size());
+  if (!slots) return EINVAL;
+  for (size_t i = 0; i < slots->size(); ++i) blocks_.eqBands[(*slots)[i]] = (*bands)[i];
   return 0;
 }
 
 int DspState::GetEqBands(std::span<const uint8_t> in, std::vector<uint8_t>* out) const {
   auto bands = driver::ParseEqBands(in);
-  if (!bands || bands->size() > blocks_.eqBands.size()) return EINVAL;
-  *out = driver::EncodeEqBands(std::span(blocks_.eqBands).first(bands->size()));
+  if (!bands) return EINVAL;
+  const auto slots = EqBandSlots(*bands, blocks_.eqBands.size());
+  if (!slots) return EINVAL;
+  std::vector<driver::EqBandRecord> answer;
+  for (size_t slot : *slots) answer.push_back(blocks_.eqBands[slot]);
+  *out = driver::EncodeEqBands(answer);
   return 0;
 }
 

@@ -120,7 +120,7 @@ class InstalledSuiteTest(unittest.TestCase):
             "usr/share/dbus-1/interfaces/com.brivanor.VexoSrv.IApplication.xml",
             "usr/share/bash-completion/completions/vexoctl", "usr/share/man/man1/vexoctl.1.gz",
             "usr/share/man/man8/VexoSrv.8.gz", "usr/share/brivanor/boards/default.json",
-            "usr/lib/brivanor/libkreq.so", "usr/lib/brivanor/Logo.ico", "usr/lib/brivanor/HP.jpg", "etc/xdg/autostart/VexoSysTray.desktop",
+            "usr/lib/brivanor/libkreq.so", "usr/lib/brivanor/libVexoCtrl.so", "usr/lib/brivanor/Logo.ico", "usr/lib/brivanor/HP.jpg", "etc/xdg/autostart/VexoSysTray.desktop",
             "usr/lib/brivanor/TinyQJ2", "usr/lib/brivanor/TinyQJ2_de.qm", "usr/lib/brivanor/TinyQJ2_fr.qm",
             "usr/share/applications/TinyQJ2.desktop", "usr/share/icons/hicolor/scalable/apps/tinyqj2.svg",
         ]
