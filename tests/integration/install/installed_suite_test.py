@@ -18,7 +18,7 @@ BUILD = os.environ["VEXO_BUILD_DIR"]
 VERSION = os.environ["VEXO_VERSION"]
 
 # What each program answers to --version (the engine prints its name first too).
-PROGRAMS = ["VexoSrv", "vexoctl", "brvreg", "kdrv22a-sim", "VexoSysTray"]
+PROGRAMS = ["VexoSrv", "vexoctl", "brvreg", "kdrv22a-sim", "VexoSysTray", "VexoIt"]
 
 # Runs inside the namespace: the simulator, a private session bus that finds the
 # engine through the package's activation file, a headphone plugged in.
@@ -113,6 +113,8 @@ class InstalledSuiteTest(unittest.TestCase):
             "usr/share/bash-completion/completions/vexoctl", "usr/share/man/man1/vexoctl.1.gz",
             "usr/share/man/man8/VexoSrv.8.gz", "usr/share/brivanor/boards/default.json",
             "usr/lib/brivanor/Logo.ico", "usr/lib/brivanor/HP.jpg", "etc/xdg/autostart/VexoSysTray.desktop",
+            "usr/lib/brivanor/Jack_green.ico", "usr/lib/brivanor/Sense_HP.ico", "usr/lib/brivanor/JackBkgPlugged.jpg",
+            "usr/share/applications/VexoIt.desktop", "usr/share/icons/hicolor/scalable/apps/vexoit.svg",
         ]
         for path in expected:
             with self.subTest(path=path):
