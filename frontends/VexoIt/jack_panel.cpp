@@ -38,6 +38,8 @@ TabQJ::TabQJ(frontend::ProgramFolder folder, QWidget* parent)
   setObjectName("TabQuoJacks");
   fraOuter_->setObjectName("fraOuter");
   fraInner_->setObjectName("fraInner");
+  // Even without jacks the panel keeps its frame, so the window is not a speck.
+  fraInner_->setMinimumSize(440, 60);
   picCornerArt_->setObjectName("picCornerArt");
   picCornerArt_->setPixmap(QPixmap(folder_.Path("CornerArt.jpg")));
   autoToggle_->setObjectName("AutoToggle");
@@ -143,7 +145,6 @@ bool TabQJ::Start(vexosrv::proxy::Application* server, bool demoMode) {
   ok = RefreshRows() && ok;
   picCornerArt_->setVisible(shown >= 3);
   cmdLoadDefaults_->setVisible(shown >= 2);
-  fraInner_->setVisible(shown > 0);
   adjustSize();
   update();
   if (server_) tmrTick_->start();
