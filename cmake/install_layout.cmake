@@ -9,14 +9,20 @@ include(GNUInstallDirs)
 set(VEXO_PROGRAM_DIR lib/brivanor)
 set(VEXO_LINK_DIR ${CMAKE_BINARY_DIR}/install-links)
 
+# The COMPONENT argument the functions below share (suite when not given) and
+# NO_LINK, into <prefix>_COMPONENT and <prefix>_NO_LINK.
+macro(_vexo_install_args prefix)
+  cmake_parse_arguments(${prefix} "NO_LINK" "COMPONENT" "" ${ARGN})
+  if(NOT ${prefix}_COMPONENT)
+    set(${prefix}_COMPONENT suite)
+  endif()
+endmacro()
+
 # vexo_install_program(TARGET [COMPONENT name] [NO_LINK])
 # Installs a program (or a shared library) into the program folder; programs get
 # a relative link in <prefix>/bin, so the tree can be installed under any prefix.
 function(vexo_install_program target)
-  cmake_parse_arguments(I "NO_LINK" "COMPONENT" "" ${ARGN})
-  if(NOT I_COMPONENT)
-    set(I_COMPONENT suite)
-  endif()
+  _vexo_install_args(I ${ARGN})
   install(TARGETS ${target}
     RUNTIME DESTINATION ${VEXO_PROGRAM_DIR} COMPONENT ${I_COMPONENT}
     LIBRARY DESTINATION ${VEXO_PROGRAM_DIR} COMPONENT ${I_COMPONENT})
@@ -38,10 +44,7 @@ endfunction()
 # looked up in /etc/xdg, so a tree installed under /usr puts them there (as
 # configuration files of its package); any other prefix keeps them under itself.
 function(vexo_install_autostart file)
-  cmake_parse_arguments(A "" "COMPONENT" "" ${ARGN})
-  if(NOT A_COMPONENT)
-    set(A_COMPONENT suite)
-  endif()
+  _vexo_install_args(A ${ARGN})
   get_filename_component(name ${file} NAME)
   install(CODE "
     # file(INSTALL) puts DESTDIR in front of the absolute folder itself.
@@ -60,10 +63,7 @@ endfunction()
 # time, by the program folder of the prefix the tree really goes to (a package's
 # as much as a local one): activation files and units that name a program.
 function(vexo_install_naming_program_folder file destination)
-  cmake_parse_arguments(N "" "COMPONENT" "" ${ARGN})
-  if(NOT N_COMPONENT)
-    set(N_COMPONENT suite)
-  endif()
+  _vexo_install_args(N ${ARGN})
   get_filename_component(name ${file} NAME)
   install(CODE "
     file(READ \"${file}\" text)

@@ -1,8 +1,6 @@
 #include "VexoSrv/controls/eq_band_table.h"
 
 #include <cerrno>
-#include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,14 +74,6 @@ int FetchEqTable(ControlsContext& context) {
   if (returned != out.size() || !bands || bands->size() != table.bands.size()) return EPROTO;
   std::copy(bands->begin(), bands->end(), table.bands.begin());
   return 0;
-}
-
-int32_t Hundredths(float value) {
-  const double scaled = std::trunc(static_cast<double>(value) * 100.0);
-  if (std::isnan(scaled)) return 0;
-  if (scaled >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  if (scaled <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(scaled);
 }
 
 }  // namespace vexosrv

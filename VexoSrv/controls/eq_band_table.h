@@ -46,7 +46,4 @@ int SendEqTable(ControlsContext& context);
 // request; the table is left as it was when the request fails.
 int FetchEqTable(ControlsContext& context);
 
-// trunc(value × 100) as stored in the settings, saturated to 32 bits.
-int32_t Hundredths(float value);
-
 }  // namespace vexosrv

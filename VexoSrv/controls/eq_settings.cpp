@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "VexoSrv/controls/eq.h"
+#include "settings/hundredths.h"
 #include "settings/store.h"
 
 namespace vexosrv {
@@ -36,8 +37,8 @@ Status EQ::do_SaveSettingsToRegistry(RegistrySelect Location) {
     writes.push_back({key, "Flags1", settings::Value::Number(flags)});
     writes.push_back({key, "Freq1", settings::Value::Number(frequency)});
     // "x1001" is the stored name; the factor is 100.
-    writes.push_back({key, "BWx1001", settings::Value::Number(Hundredths(static_cast<float>(bandwidth)))});
-    writes.push_back({key, "Gainx1001", settings::Value::Number(Hundredths(static_cast<float>(gain)))});
+    writes.push_back({key, "BWx1001", settings::Value::Number(settings::Hundredths(static_cast<float>(bandwidth)))});
+    writes.push_back({key, "Gainx1001", settings::Value::Number(settings::Hundredths(static_cast<float>(gain)))});
   }
   // One transaction for the whole table; a store that cannot write reports it itself.
   (void)store->SetValues(Location, writes);

@@ -20,6 +20,7 @@
 #include "automation/client/connection.h"
 #include "frontends/VexoSysTray/jack_event_dialog.h"
 #include "frontends/VexoSysTray/systray.h"
+#include "tests/frontends/support/over_bus_main.h"
 #include "tests/integration/harness/bus_sandbox.h"
 
 namespace {
@@ -150,21 +151,11 @@ BENCHMARK(BM_IdleCost)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  int code = 0;
-  {
-    integration::BusSandbox sandbox;
-    sandbox.InstallBoard();
-    sandbox.StartSimulator();
-    sandbox.StartBus();
+  frontend_test::RunOverBus(argc, argv, {.skin = false}, [&](integration::BusSandbox& sandbox) {
     g_sandbox = &sandbox;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(sandbox.busAddress()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-  }
-  automation::client::Connection::CloseBus();
-  std::fflush(stdout);
-  std::_Exit(code);
+    return 0;
+  });
 }

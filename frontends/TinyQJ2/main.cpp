@@ -13,16 +13,17 @@
 #include "frontends/common/server_link.h"
 
 int main(int argc, char** argv) {
+  if (frontend::AnswerInformationOptions(argc, argv, {"TinyQJ2",
+      "The compact jack-sharing dialog: speaker set-ups, the shared microphone and headphone jacks, the centre/LFE swap.",
+      ""})) {
+    return 0;
+  }
   int code = 0;
   {
     QApplication app(argc, argv);
     app.setApplicationName(tinyqj::TinyQJ::kProgram);
     app.setApplicationDisplayName(tinyqj::TinyQJ::kCaption);
     const frontend::FrontendOptions options = frontend::FrontendOptions::Parse(app.arguments());
-    if (options.rest.contains("--version")) {
-      std::printf("TinyQJ2 %s\n", VEXO_VERSION);
-      return 0;
-    }
     const frontend::ProgramFolder folder;
     // The texts follow the user's locale: German and French, else English.
     const tinyqj::UserLanguage language = tinyqj::LanguageFromEnvironment();

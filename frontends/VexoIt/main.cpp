@@ -11,6 +11,11 @@
 #include "frontends/common/server_link.h"
 
 int main(int argc, char** argv) {
+  if (frontend::AnswerInformationOptions(argc, argv, {"VexoIt",
+      "The control panel of the retaskable jacks: what is plugged in, and each jack's function, automatic or chosen.",
+      ""})) {
+    return 0;
+  }
   int code = 0;
   {
     QApplication app(argc, argv);
@@ -18,10 +23,6 @@ int main(int argc, char** argv) {
     app.setApplicationDisplayName(vexoit::kCaption);
     app.setQuitOnLastWindowClosed(false);
     const frontend::FrontendOptions options = frontend::FrontendOptions::Parse(app.arguments());
-    if (options.rest.contains("--version")) {
-      std::printf("VexoIt %s\n", VEXO_VERSION);
-      return 0;
-    }
     const frontend::ProgramFolder folder;
     frontend::FrontendSetup setup(app, vexoit::kProgram, folder, options);
     frontend::ServerLink server;

@@ -10,6 +10,12 @@
 #include "frontends/common/server_link.h"
 
 int main(int argc, char** argv) {
+  if (frontend::AnswerInformationOptions(argc, argv, {"VexoSysTray",
+      "The jacks' tray notifier of the Brivanor audio suite: a tray icon and menu, and a dialog when something is plugged into a jack.",
+      "  -invisible           run without the tray icon\n"
+      "  -passthru            show only the passthrough switch, then end\n"})) {
+    return 0;
+  }
   int code = 0;
   {
     QApplication app(argc, argv);
@@ -18,10 +24,6 @@ int main(int argc, char** argv) {
     // The program lives in the tray: closing its last dialog must not end it.
     app.setQuitOnLastWindowClosed(false);
     const frontend::FrontendOptions options = frontend::FrontendOptions::Parse(app.arguments());
-    if (options.rest.contains("--version")) {
-      std::printf("VexoSysTray %s\n", VEXO_VERSION);
-      return 0;
-    }
     const frontend::ProgramFolder folder;
     frontend::FrontendSetup setup(app, "VexoSysTray", folder, options);
     frontend::ServerLink server;

@@ -3,12 +3,41 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
+#include <cstring>
 
 #include "frontends/common/program_folder.h"
 #include "frontends/common/screenshots.h"
 #include "frontends/common/skin.h"
 
 namespace frontend {
+
+bool AnswerInformationOptions(int argc, char** argv, const ProgramUsage& usage) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("%s %s\n", usage.program, VEXO_VERSION);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf(
+          "Usage: %s [OPTION...]\n"
+          "  or:  %s --help | -h | --version\n"
+          "%s\n"
+          "\n"
+          "Options:\n"
+          "%s"
+          "  --screenshot DIR     save a picture of each window as it is shown into DIR\n"
+          "  -h, --help           print this help and exit\n"
+          "  --version            print the version and exit\n"
+          "\n"
+          "The program speaks to the VexoSrv audio engine on the session bus\n"
+          "(DBUS_SESSION_BUS_ADDRESS) and needs a display (or QT_QPA_PLATFORM=offscreen).\n",
+          usage.program, usage.program, usage.summary, usage.ownOptions);
+      return true;
+    }
+  }
+  return false;
+}
 
 FrontendOptions FrontendOptions::Parse(const QStringList& arguments) {
   FrontendOptions options;

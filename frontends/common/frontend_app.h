@@ -12,6 +12,18 @@ namespace frontend {
 class Screenshots;
 class ProgramFolder;
 
+// What a front end tells about itself on the command line, before any window
+// system is needed: --help (or -h) prints the usage, --version the version.
+struct ProgramUsage {
+  const char* program;      // as typed: "VexoIt"
+  const char* summary;      // one sentence: what the program is for
+  const char* ownOptions;   // the program's own options' help lines, or ""
+};
+
+// Answers --help, -h or --version in argv and returns true (the program then
+// ends with 0); false when neither is there.
+bool AnswerInformationOptions(int argc, char** argv, const ProgramUsage& usage);
+
 // The command-line options every front end takes, apart from its own.
 struct FrontendOptions {
   QString screenshotDir;  // --screenshot DIR

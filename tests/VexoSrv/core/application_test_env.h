@@ -19,6 +19,7 @@
 #include "simulator/board.h"
 #include "simulator/installer.h"
 #include "simulator/simulated_device.h"
+#include "tests/support/recording_device.h"
 #include "tests/settings/settings_sandbox.h"
 
 namespace vexosrv::testing {
@@ -33,35 +34,8 @@ class FakePollingTimer final : public PollingTimer {
   std::vector<int32_t> periods;
 };
 
-// One request as the device received it.
-struct SentRequest {
-  uint32_t code;
-  std::vector<uint8_t> in;
-};
-
-// Passes every request to the simulated device and keeps a copy of it.
-class RecordingDevice final : public driver::DeviceBackend {
- public:
-  explicit RecordingDevice(std::shared_ptr<kdrv22a_sim::SimulatedDevice> device) : device_(std::move(device)) {}
-  int Transact(uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out, uint32_t* bytes) override {
-    sent.push_back({code, std::vector<uint8_t>(in.begin(), in.end())});
-    return device_->Transact(code, in, out, bytes);
-  }
-  // The paged register requests, decoded.
-  std::vector<driver::PagedRegisterBlock> PagedRequests() const {
-    std::vector<driver::PagedRegisterBlock> blocks;
-    for (const SentRequest& r : sent) {
-      if (r.code == driver::IOCTL_READ_PAGED_REGISTER || r.code == driver::IOCTL_WRITE_PAGED_REGISTER) {
-        blocks.push_back(*driver::ParsePagedRegister(r.in));
-      }
-    }
-    return blocks;
-  }
-  std::vector<SentRequest> sent;
-
- private:
-  std::shared_ptr<kdrv22a_sim::SimulatedDevice> device_;
-};
+using test_support::RecordingDevice;
+using test_support::SentRequest;
 
 class RecordingSink final : public automation::Object<_IVexoSrvCPEvents> {
  public:

@@ -20,6 +20,7 @@
 #include "frontends/common/single_instance.h"
 #include "frontends/common/skin.h"
 #include "tests/frontends/VexoSysTray/systray_fixture.h"
+#include "tests/frontends/support/over_bus_main.h"
 
 using namespace vexosrv;
 using systray_test::RecordingBoxes;
@@ -414,30 +415,17 @@ class TinyQJ2WithoutSetups : public TinyQJ2Base {
 }  // namespace tinyqj_test
 
 int main(int argc, char** argv) {
-  int failures = 0;
-  {
-    const QByteArray board = qgetenv("TINYQJ2_BOARD");
-    const std::string boardFile = board.isEmpty() ? "shared.json" : board.toStdString();
-    integration::BusSandbox sandbox;
-    sandbox.InstallBoard(boardFile);
-    sandbox.StartSimulator(boardFile);
-    sandbox.StartBus();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(sandbox.busAddress()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    frontend::Skin::Apply(app, frontend::ProgramFolder(QString::fromStdString(integration::BusSandbox::BinDir())));
+  // TINYQJ2_BOARD names the board without set-ups or alternates.
+  const QByteArray board = qgetenv("TINYQJ2_BOARD");
+  const frontend_test::OverBusOptions options{.board = board.isEmpty() ? "shared.json" : board.toStdString()};
+  frontend_test::RunOverBus(argc, argv, options, [&](integration::BusSandbox& sandbox) {
     if (board.isEmpty()) {
       tinyqj_test::TinyQJ2OverBus test(sandbox);
-      failures = QTest::qExec(&test, argc, argv);
-    } else {
-      tinyqj_test::TinyQJ2WithoutSetups test(sandbox);
-      failures = QTest::qExec(&test, argc, argv);
+      return QTest::qExec(&test, argc, argv);
     }
-  }
-  automation::client::Connection::CloseBus();
-  std::fflush(stdout);
-  std::_Exit(failures == 0 ? 0 : 1);
+    tinyqj_test::TinyQJ2WithoutSetups test(sandbox);
+    return QTest::qExec(&test, argc, argv);
+  });
 }
 
 #include "tinyqj_bus_test.moc"

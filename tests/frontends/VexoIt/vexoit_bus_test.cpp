@@ -20,6 +20,7 @@
 #include "frontends/common/program_folder.h"
 #include "frontends/common/skin.h"
 #include "tests/frontends/VexoSysTray/systray_fixture.h"
+#include "tests/frontends/support/over_bus_main.h"
 
 using namespace vexosrv;
 using systray_test::RecordingBoxes;
@@ -342,23 +343,10 @@ class VexoItOverBus : public QObject {
 }  // namespace vexoit_test
 
 int main(int argc, char** argv) {
-  int failures = 0;
-  {
-    integration::BusSandbox sandbox;
-    sandbox.InstallBoard();
-    sandbox.StartSimulator();
-    sandbox.StartBus();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(sandbox.busAddress()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    frontend::Skin::Apply(app, frontend::ProgramFolder(QString::fromStdString(integration::BusSandbox::BinDir())));
+  frontend_test::RunOverBus(argc, argv, {}, [&](integration::BusSandbox& sandbox) {
     vexoit_test::VexoItOverBus test(sandbox);
-    failures = QTest::qExec(&test, argc, argv);
-  }
-  automation::client::Connection::CloseBus();
-  std::fflush(stdout);
-  std::_Exit(failures == 0 ? 0 : 1);
+    return QTest::qExec(&test, argc, argv);
+  });
 }
 
 #include "vexoit_bus_test.moc"

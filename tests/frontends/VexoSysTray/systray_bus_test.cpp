@@ -19,6 +19,7 @@
 #include "frontends/common/program_folder.h"
 #include "frontends/common/skin.h"
 #include "tests/frontends/VexoSysTray/systray_fixture.h"
+#include "tests/frontends/support/over_bus_main.h"
 
 using namespace vexosrv;
 using systray::JackEventDialog;
@@ -508,25 +509,10 @@ class SysTrayOverBus : public QObject {
 }  // namespace systray_test
 
 int main(int argc, char** argv) {
-  int failures = 0;
-  {
-    integration::BusSandbox sandbox;
-    sandbox.InstallBoard();
-    sandbox.StartSimulator();
-    sandbox.StartBus();
-    // The program under test speaks to the sandbox's bus as its session bus.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(sandbox.busAddress()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    frontend::Skin::Apply(app, frontend::ProgramFolder(QString::fromStdString(integration::BusSandbox::BinDir())));
+  frontend_test::RunOverBus(argc, argv, {}, [&](integration::BusSandbox& sandbox) {
     systray_test::SysTrayOverBus test(sandbox);
-    failures = QTest::qExec(&test, argc, argv);
-  }
-  // As the programs do: the bus closed before the static destructors run.
-  automation::client::Connection::CloseBus();
-  std::fflush(stdout);
-  std::_Exit(failures == 0 ? 0 : 1);
+    return QTest::qExec(&test, argc, argv);
+  });
 }
 
 #include "systray_bus_test.moc"

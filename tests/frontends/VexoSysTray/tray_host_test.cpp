@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "tests/frontends/VexoSysTray/systray_fixture.h"
+#include "tests/frontends/support/over_bus_main.h"
 
 using namespace vexosrv;
 
@@ -62,21 +63,11 @@ class TrayHostTest : public QObject {
 }  // namespace systray_test
 
 int main(int argc, char** argv) {
-  int failures = 0;
-  {
-    integration::BusSandbox sandbox;
-    sandbox.InstallBoard();
-    sandbox.StartSimulator();
-    sandbox.StartBus();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(sandbox.busAddress()));
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
+  // On the tray host's display, without the skin: the icon is what is compared.
+  frontend_test::RunOverBus(argc, argv, {.offscreen = false, .skin = false}, [&](integration::BusSandbox& sandbox) {
     systray_test::TrayHostTest test(sandbox);
-    failures = QTest::qExec(&test, argc, argv);
-  }
-  automation::client::Connection::CloseBus();
-  std::fflush(stdout);
-  std::_Exit(failures == 0 ? 0 : 1);
+    return QTest::qExec(&test, argc, argv);
+  });
 }
 
 #include "tray_host_test.moc"

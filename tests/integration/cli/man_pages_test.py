@@ -17,6 +17,12 @@ PAGES = [
     ("kdrv22a-sim.1", "kdrv22a-sim - simulated audio codec and driver", ["SYNOPSIS", "Control commands", "EXAMPLES"]),
     ("VexoSrv.8", "VexoSrv - the audio engine's server on the session bus",
      ["SYNOPSIS", "-RegServer", "ENVIRONMENT", "VEXOSRV_INI", "LIFETIME", "LOGGING", "FILES", "additions"]),
+    ("brvservice.1", "brvservice - the audio suite's passthrough service and its control",
+     ["-startpassthru", "BrvPipe", "BrvService.service"]),
+    ("VexoSysTray.1", "VexoSysTray - the audio suite's tray notifier of the jacks",
+     ["SYNOPSIS", "-invisible", "--screenshot", "autostart"]),
+    ("VexoIt.1", "VexoIt - the control panel of the codec's retaskable jacks", ["SYNOPSIS", "Restore Defaults"]),
+    ("TinyQJ2.1", "TinyQJ2 - the compact jack-sharing dialog of the audio suite", ["SYNOPSIS", "LC_MESSAGES"]),
 ]
 
 

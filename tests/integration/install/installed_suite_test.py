@@ -119,6 +119,8 @@ class InstalledSuiteTest(unittest.TestCase):
             "usr/share/dbus-1/services/com.brivanor.VexoSrv.service",
             "usr/share/dbus-1/interfaces/com.brivanor.VexoSrv.IApplication.xml",
             "usr/share/bash-completion/completions/vexoctl", "usr/share/man/man1/vexoctl.1.gz",
+            "usr/share/man/man1/brvservice.1.gz", "usr/share/man/man1/VexoIt.1.gz", "usr/share/man/man1/TinyQJ2.1.gz",
+            "usr/share/man/man1/VexoSysTray.1.gz",
             "usr/share/man/man8/VexoSrv.8.gz", "usr/share/brivanor/boards/default.json",
             "usr/lib/brivanor/libkreq.so", "usr/lib/brivanor/libVexoCtrl.so", "usr/lib/brivanor/Logo.ico", "usr/lib/brivanor/HP.jpg", "etc/xdg/autostart/VexoSysTray.desktop",
             "usr/lib/brivanor/TinyQJ2", "usr/lib/brivanor/TinyQJ2_de.qm", "usr/lib/brivanor/TinyQJ2_fr.qm",
