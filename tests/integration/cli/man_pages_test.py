@@ -22,6 +22,7 @@ PAGES = [
     ("VexoSysTray.1", "VexoSysTray - the audio suite's tray notifier of the jacks",
      ["SYNOPSIS", "-invisible", "--screenshot", "autostart"]),
     ("VexoIt.1", "VexoIt - the control panel of the codec's retaskable jacks", ["SYNOPSIS", "Restore Defaults"]),
+    ("SpkWiz.1", "SpkWiz - the speaker setup wizard of the audio suite", ["SYNOPSIS", "six channels"]),
     ("TinyQJ2.1", "TinyQJ2 - the compact jack-sharing dialog of the audio suite", ["SYNOPSIS", "LC_MESSAGES"]),
 ]
 
