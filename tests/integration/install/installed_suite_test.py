@@ -18,7 +18,7 @@ BUILD = os.environ["VEXO_BUILD_DIR"]
 VERSION = os.environ["VEXO_VERSION"]
 
 # Every program of the packages, started once from the installed tree.
-PROGRAMS = ["VexoSrv", "vexoctl", "brvreg", "kdrv22a-sim", "VexoSysTray", "brvservice", "TinyQJ2", "VexoIt"]
+PROGRAMS = ["VexoSrv", "vexoctl", "brvreg", "kdrv22a-sim", "VexoSysTray", "brvservice", "TinyQJ2", "VexoIt", "vexoeq"]
 
 # Runs inside the namespace: the simulator, a private session bus that finds the
 # engine through the package's activation file, a headphone plugged in.
@@ -125,6 +125,8 @@ class InstalledSuiteTest(unittest.TestCase):
             "usr/share/applications/TinyQJ2.desktop", "usr/share/icons/hicolor/scalable/apps/tinyqj2.svg",
             "usr/lib/brivanor/Jack_green.ico", "usr/lib/brivanor/Sense_HP.ico", "usr/lib/brivanor/JackBkgPlugged.jpg",
             "usr/share/applications/VexoIt.desktop", "usr/share/icons/hicolor/scalable/apps/vexoit.svg",
+            "usr/lib/brivanor/vexoeq", "usr/lib/brivanor/EQPanel.jpg",
+            "usr/share/applications/vexoeq.desktop", "usr/share/icons/hicolor/scalable/apps/vexoeq.svg",
         ]
         for path in expected:
             with self.subTest(path=path):
