@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
-#include <cmath>
 #include <initializer_list>
 
 #include "frontends/vexoeq/eq_skin.h"
