@@ -133,15 +133,18 @@ BENCHMARK(BM_FastSteps)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  integration::BusSandbox sandbox;
-  g_sandbox = &sandbox;
-  sandbox.InstallBoard();
-  sandbox.StartSimulator();
-  for (const auto& [name, value] : sandbox.env()) qputenv(name.c_str(), QByteArray::fromStdString(value));
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  {
+    // Ends the simulator it started before the process ends.
+    integration::BusSandbox sandbox;
+    g_sandbox = &sandbox;
+    sandbox.InstallBoard();
+    sandbox.StartSimulator();
+    for (const auto& [name, value] : sandbox.env()) qputenv(name.c_str(), QByteArray::fromStdString(value));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
   std::_Exit(0);
 }
