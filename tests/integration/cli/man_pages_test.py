@@ -23,6 +23,7 @@ PAGES = [
      ["SYNOPSIS", "-invisible", "--screenshot", "autostart"]),
     ("VexoIt.1", "VexoIt - the control panel of the codec's retaskable jacks", ["SYNOPSIS", "Restore Defaults"]),
     ("SpkWiz.1", "SpkWiz - the speaker setup wizard of the audio suite", ["SYNOPSIS", "six channels"]),
+    ("vexoeq.1", "vexoeq - the graphic equalizer window of the audio suite", ["SYNOPSIS", "demonstration"]),
     ("TinyQJ2.1", "TinyQJ2 - the compact jack-sharing dialog of the audio suite", ["SYNOPSIS", "LC_MESSAGES"]),
 ]
 

@@ -18,7 +18,7 @@ BUILD = os.environ["VEXO_BUILD_DIR"]
 VERSION = os.environ["VEXO_VERSION"]
 
 # Every program of the packages, started once from the installed tree.
-PROGRAMS = ["VexoSrv", "vexoctl", "brvreg", "kdrv22a-sim", "VexoSysTray", "brvservice", "TinyQJ2", "VexoIt", "SpkWiz"]
+PROGRAMS = ["VexoSrv", "vexoctl", "brvreg", "kdrv22a-sim", "VexoSysTray", "brvservice", "TinyQJ2", "VexoIt", "SpkWiz", "vexoeq"]
 
 # Runs inside the namespace: the simulator, a private session bus that finds the
 # engine through the package's activation file, a headphone plugged in.
@@ -120,7 +120,7 @@ class InstalledSuiteTest(unittest.TestCase):
             "usr/share/dbus-1/interfaces/com.brivanor.VexoSrv.IApplication.xml",
             "usr/share/bash-completion/completions/vexoctl", "usr/share/man/man1/vexoctl.1.gz",
             "usr/share/man/man1/brvservice.1.gz", "usr/share/man/man1/VexoIt.1.gz", "usr/share/man/man1/TinyQJ2.1.gz",
-            "usr/share/man/man1/VexoSysTray.1.gz", "usr/share/man/man1/SpkWiz.1.gz",
+            "usr/share/man/man1/VexoSysTray.1.gz", "usr/share/man/man1/SpkWiz.1.gz", "usr/share/man/man1/vexoeq.1.gz",
             "usr/share/man/man8/VexoSrv.8.gz", "usr/share/brivanor/boards/default.json",
             "usr/lib/brivanor/libkreq.so", "usr/lib/brivanor/libVexoCtrl.so", "usr/lib/brivanor/Logo.ico", "usr/lib/brivanor/HP.jpg", "etc/xdg/autostart/VexoSysTray.desktop",
             "usr/lib/brivanor/TinyQJ2", "usr/lib/brivanor/TinyQJ2_de.qm", "usr/lib/brivanor/TinyQJ2_fr.qm",
@@ -130,6 +130,8 @@ class InstalledSuiteTest(unittest.TestCase):
             "usr/share/applications/SpkWiz.desktop", "usr/share/icons/hicolor/scalable/apps/spkwiz.svg",
             "usr/lib/brivanor/sounds/BrownLeft.wav", "usr/lib/brivanor/sounds/lfe_brown.wav",
             "usr/lib/brivanor/SpeakerIdentified.png",
+            "usr/lib/brivanor/vexoeq", "usr/lib/brivanor/EQPanel.jpg",
+            "usr/share/applications/vexoeq.desktop", "usr/share/icons/hicolor/scalable/apps/vexoeq.svg",
         ]
         for path in expected:
             with self.subTest(path=path):
