@@ -41,7 +41,7 @@ def start_bus(folder):
 </busconfig>
 """)
     bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"],
-                           stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
     address = bus.stdout.readline().decode().strip()
     if not address:
         sys.exit("dbus-daemon gave no address")
