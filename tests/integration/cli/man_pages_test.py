@@ -17,7 +17,7 @@ PAGES = [
     ("kdrv22a-sim.1", "kdrv22a-sim - simulated audio codec and driver", ["SYNOPSIS", "Control commands", "EXAMPLES"]),
     ("VexoSrv.8", "VexoSrv - the audio engine's server on the session bus",
      ["SYNOPSIS", "-RegServer", "ENVIRONMENT", "VEXOSRV_INI", "LIFETIME", "LOGGING", "FILES", "additions"]),
-    ("VexoMon.1", "VexoMon - re-applies the audio settings when a login session gets the console",
+    ("VexoMon.1", "VexoMon - the session monitor that re-applies the audio settings",
      ["SYNOPSIS", "libkreq.so", "XDG_SESSION_ID", "autostart"]),
 ]
 
