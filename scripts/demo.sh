@@ -3,7 +3,8 @@
 # user's own settings is touched):
 #   1. installs the default board's data into the sandbox's machine settings tree,
 #   2. starts the simulated codec kdrv22a-sim with that board, and shows
-#      passthrough switched on and off (scripts/demo-passthru.sh),
+#      passthrough switched on and off (scripts/demo-passthru.sh) and the session
+#      monitor re-applying settings on a session switch (scripts/demo-vexomon.sh),
 #   3. brings the engine up by activation and shows jack sensing tick by tick while
 #      a microphone, headphones and speakers are plugged in and pulled out
 #      (scripts/demo-engine.sh); with --interactive, leaves a prompt to plug and
@@ -76,6 +77,7 @@ for _ in $(seq 50); do [ -S "$KDRV22A_DEVICE_DIR.ctl" ] && break; sleep 0.1; don
 "$bin/kdrv22a-sim" alsa-config --dir "$KDRV22A_DEVICE_DIR" > "$ALSA_CONFIG_PATH"
 ctl jacks
 [ ! -x "$bin/brvservice" ] || "$root/scripts/demo-passthru.sh"
+[ ! -x "$bin/VexoMon" ] || "$root/scripts/demo-vexomon.sh"
 
 if [ -x "$bin/VexoSrv" ] && [ -x "$bin/vexoctl" ]; then
   # A child, not an exec: this script's cleanup must still end the simulator.

@@ -11,21 +11,9 @@ import subprocess
 import time
 import unittest
 
-from cli_sandbox import Sandbox, program, wait_for
+from cli_sandbox import Sandbox, interpreter_with_dbusmock, program, wait_for
 
 UNIT = "BrvService.service"
-
-
-def interpreter_with_dbusmock():
-    """The first Python that has python3-dbusmock (the system's, when CTest's own
-    interpreter is another)."""
-    for candidate in ("python3", "/usr/bin/python3"):
-        try:
-            if subprocess.run([candidate, "-c", "import dbus, dbusmock"], capture_output=True).returncode == 0:
-                return candidate
-        except OSError:
-            pass
-    return None
 
 
 STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "systemd_stand_in.py")

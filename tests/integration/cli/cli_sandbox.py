@@ -207,6 +207,18 @@ class Sandbox:
         return int(answer) if answer.isdigit() else 0
 
 
+def interpreter_with_dbusmock():
+    """The first Python that has python3-dbusmock (the system's, when CTest's own
+    interpreter is another)."""
+    for candidate in ("python3", "/usr/bin/python3"):
+        try:
+            if subprocess.run([candidate, "-c", "import dbus, dbusmock"], capture_output=True).returncode == 0:
+                return candidate
+        except OSError:
+            pass
+    return None
+
+
 def wait_for(condition, timeout=10.0, step=0.02):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:

@@ -28,7 +28,7 @@ class ConventionTest(unittest.TestCase):
         return self.sandbox.run(argv, env=env)
 
     def test_help_prints_usage_on_standard_output(self):
-        for program in ("vexoctl", "brvreg", "kdrv22a-sim", "VexoSrv"):
+        for program in ("vexoctl", "brvreg", "kdrv22a-sim", "VexoSrv", "VexoMon"):
             for switch in ("--help", "-h"):
                 with self.subTest(program=program, switch=switch):
                     r = self.run_program([program, switch], env=self.no_bus)
@@ -37,7 +37,7 @@ class ConventionTest(unittest.TestCase):
                     self.assertEqual(r.stderr, "")
 
     def test_version_is_one_line(self):
-        for program in ("vexoctl", "brvreg", "kdrv22a-sim", "VexoSrv"):
+        for program in ("vexoctl", "brvreg", "kdrv22a-sim", "VexoSrv", "VexoMon"):
             with self.subTest(program=program):
                 r = self.run_program([program, "--version"], env=self.no_bus)
                 self.assertEqual((r.returncode, r.stdout, r.stderr), (0, f"{program} {VERSION}\n", ""))

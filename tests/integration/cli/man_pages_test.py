@@ -25,6 +25,8 @@ PAGES = [
     ("SpkWiz.1", "SpkWiz - the speaker setup wizard of the audio suite", ["SYNOPSIS", "six channels"]),
     ("vexoeq.1", "vexoeq - the graphic equalizer window of the audio suite", ["SYNOPSIS", "demonstration"]),
     ("TinyQJ2.1", "TinyQJ2 - the compact jack-sharing dialog of the audio suite", ["SYNOPSIS", "LC_MESSAGES"]),
+    ("VexoMon.1", "VexoMon - the session monitor that re-applies the audio settings",
+     ["SYNOPSIS", "libkreq.so", "XDG_SESSION_ID", "autostart"]),
 ]
 
 

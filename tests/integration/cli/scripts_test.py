@@ -1,7 +1,7 @@
 """scripts/run.sh, the jack demo, run on this build with no display and nothing to
 read: each plugged device is sensed and reported, and every process it starts (the
-simulator, the private bus, the sense display, and the VexoSrv the bus starts for
-it) has ended by the time the script has, whether it runs to its end, is
+simulator, the private bus, the sense display, the session monitor and its logind
+stand-in, and the VexoSrv the bus starts for it) has ended by the time the script has, whether it runs to its end, is
 interrupted by Ctrl-C (SIGINT to its whole process group), or gets SIGINT or
 SIGTERM alone; --interactive takes its commands from standard input. Its processes are found by the sandbox folder in their
 environment, so the engine started by the bus is found too."""
@@ -71,6 +71,7 @@ class RunScriptTest(unittest.TestCase):
         self.assertEqual(code, 0, text)
         self.assertIn("VexoSrv has ended", text)
         self.assertIn("serving com.brivanor.VexoSrv", text, "the engine's log is shown")
+        self.assertIn("Session change - CONSOLE CONNECT!", text, "the session monitor re-applied on the switch")
         for device in ("jsMic", "jsHeadphone", "jsSpkr"):
             self.assertRegex(text, r"JackChange CodecIndex=0 JackIndex=\d NewDev=\d \(" + device + r"\)", text)
         self.assertNotIn("no JackChange within", text)
@@ -80,6 +81,7 @@ class RunScriptTest(unittest.TestCase):
         cases = [
             # after this line appears, send this signal, to the group (Ctrl-C) or the script
             ("== Starting the simulated codec ==", signal.SIGINT, True),
+            ("logind: deactivate", signal.SIGINT, True),
             ("== The Application and the board's jacks ==", signal.SIGINT, True),
             ("== The Application and the board's jacks ==", signal.SIGINT, False),
             ("== The Application and the board's jacks ==", signal.SIGTERM, False),

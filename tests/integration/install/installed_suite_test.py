@@ -18,7 +18,7 @@ BUILD = os.environ["VEXO_BUILD_DIR"]
 VERSION = os.environ["VEXO_VERSION"]
 
 # Every program of the packages, started once from the installed tree.
-PROGRAMS = ["VexoSrv", "vexoctl", "brvreg", "kdrv22a-sim", "VexoSysTray", "brvservice", "TinyQJ2", "VexoIt", "SpkWiz", "vexoeq"]
+PROGRAMS = ["VexoSrv", "vexoctl", "brvreg", "kdrv22a-sim", "VexoSysTray", "brvservice", "TinyQJ2", "VexoIt", "SpkWiz", "vexoeq", "VexoMon"]
 
 # Runs inside the namespace: the simulator, a private session bus that finds the
 # engine through the package's activation file, a headphone plugged in.
@@ -132,6 +132,7 @@ class InstalledSuiteTest(unittest.TestCase):
             "usr/lib/brivanor/SpeakerIdentified.png",
             "usr/lib/brivanor/vexoeq", "usr/lib/brivanor/EQPanel.jpg",
             "usr/share/applications/vexoeq.desktop", "usr/share/icons/hicolor/scalable/apps/vexoeq.svg",
+            "etc/xdg/autostart/VexoMon.desktop", "usr/share/man/man1/VexoMon.1.gz",
         ]
         for path in expected:
             with self.subTest(path=path):
@@ -148,6 +149,7 @@ class InstalledSuiteTest(unittest.TestCase):
     def test_autostart_entries_are_configuration_files(self):
         conffiles = run(["dpkg-deb", "-I", self.deb_named("brivanor"), "conffiles"]).stdout.split()
         self.assertIn("/etc/xdg/autostart/VexoSysTray.desktop", conffiles)
+        self.assertIn("/etc/xdg/autostart/VexoMon.desktop", conffiles)
 
     def test_dependencies_come_from_the_binaries(self):
         suite = self.field(self.deb_named("brivanor"), "Depends")
