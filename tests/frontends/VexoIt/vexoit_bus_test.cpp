@@ -42,9 +42,10 @@ constexpr int kOneRefreshMs = vexoit::TabQJ::kTickMs + 400;
 
 // The panel under test with its own server link and boxes.
 struct PanelUnderTest {
-  explicit PanelUnderTest(const QString& folder, frontend::Screenshots* screenshots)
+  // attempts 0: the engine is never reached, as on a machine without it.
+  explicit PanelUnderTest(const QString& folder, frontend::Screenshots* screenshots, int attempts = 10)
       : window(vexoit::VexoItContext{link, frontend::ProgramFolder(folder), boxes, screenshots,
-                                     frontend::ServerLink::Retry{10, std::chrono::milliseconds(100)}}) {
+                                     frontend::ServerLink::Retry{attempts, std::chrono::milliseconds(100)}}) {
     QObject::connect(&window, &vexoit::Main::closed, [this] { ++closes; });
   }
   vexoit::TabQJ& panel() { return *window.panel(); }
@@ -284,6 +285,19 @@ class VexoItOverBus : public QObject {
     QCOMPARE(client_->application.put_bConfigurationMode(-1), automation::S_OK);
     QTRY_COMPARE_WITH_TIMEOUT(under_->closes, 1, kOneRefreshMs);
     QCOMPARE(client_->application.put_bConfigurationMode(0), automation::S_OK);
+  }
+
+  // Without the engine: the warning, then the panel's empty frame with nothing
+  // refreshed and nothing written.
+  void demoModeWithoutTheEngine() {
+    TestFolder folder({});
+    under_ = std::make_unique<PanelUnderTest>(folder.dir(), screenshots_.get(), 0);
+    QVERIFY(under_->window.Start());
+    QCOMPARE(under_->boxes.shown, QStringList{"VexoSrv is not installed.     Running in demo mode."});
+    QVERIFY(under_->window.demoMode());
+    QVERIFY(under_->panel().activeJacks().empty());
+    QVERIFY(!under_->panel().timer()->isActive());
+    under_->window.close();
   }
 
   // The notes for a missing or wrong engine, kept for their screenshots.
