@@ -224,7 +224,7 @@ class SpkWizOverBus : public QObject {
     sandbox_.SimCtl({"unplug", std::to_string(kCenterJack)});
     QCOMPARE(sandbox_.SimCtl({"plug", std::to_string(kPinkJack), "speakers"}).exitCode, 0);
     QCOMPARE(client_->Jack(kRearJack).put_Notify(jsbmAllButNone), automation::S_OK);
-    const Snapshot before = Take();
+    const Snapshot before = TakeSettled();
     QCOMPARE(before.jacks.at(kPinkJack)[0], static_cast<int32_t>(jsNone));
     StartWizard(BinFolder());
     under_->window.finishButton()->click();
@@ -461,6 +461,22 @@ class SpkWizOverBus : public QObject {
     (void)codec.get_DACCSwap(&swaps[2]);
     return swaps;
   }
+
+  // After a plug or an unplug the engine notices it on its next poll and may
+  // configure the jack on its own: the snapshot is taken once nothing has
+  // changed for a second.
+  Snapshot TakeSettled() {
+    QTest::qWait(1000);
+    Snapshot last = Take();
+    for (int quiet = 0, round = 0; quiet < 2 && round < 40; ++round) {
+      QTest::qWait(500);
+      Snapshot now = Take();
+      quiet = now == last ? quiet + 1 : 0;
+      last = std::move(now);
+    }
+    return last;
+  }
+
   Snapshot Take() {
     Snapshot snapshot;
     for (int jack = 0; jack < kJacks; ++jack) {
