@@ -110,11 +110,11 @@ bool TabQJ::Start(vexosrv::proxy::Application* server, bool demoMode) {
   const PanelArrangement arrangement = ArrangePanel(shape);
   for (QFrame* group : groups_) delete group;
   groups_.clear();
-  for (const PanelGroup& spec : arrangement.groups) {
+  for (const PanelGroup& planned : arrangement.groups) {
     auto* box = new QFrame(fraInner_);
     box->setObjectName(QString("shpPlugBox%1").arg(groups_.size()));
-    box->setProperty("framed", spec.visible);
-    box->setFrameShape(spec.visible ? QFrame::StyledPanel : QFrame::NoFrame);
+    box->setProperty("framed", planned.visible);
+    box->setFrameShape(planned.visible ? QFrame::StyledPanel : QFrame::NoFrame);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(4);
@@ -128,13 +128,13 @@ bool TabQJ::Start(vexosrv::proxy::Application* server, bool demoMode) {
       row->hide();
       continue;
     }
-    const PanelRow& spec = arrangement.rows[r];
-    QFrame* box = groups_[static_cast<size_t>(spec.group)];
+    const PanelRow& place = arrangement.rows[r];
+    QFrame* box = groups_[static_cast<size_t>(place.group)];
     row->setParent(box);
     box->layout()->addWidget(row);
-    row->SetLabelEnable(spec.labelShown);
-    ok = row->SetJack(jacks[static_cast<size_t>(spec.jack)]) && ok;
-    active_.push_back({jacks[static_cast<size_t>(spec.jack)], row});
+    row->SetLabelEnable(place.labelShown);
+    ok = row->SetJack(jacks[static_cast<size_t>(place.jack)]) && ok;
+    active_.push_back({jacks[static_cast<size_t>(place.jack)], row});
     row->show();
   }
   const int shown = static_cast<int>(active_.size());
