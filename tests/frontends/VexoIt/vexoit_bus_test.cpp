@@ -131,7 +131,9 @@ class VexoItOverBus : public QObject {
     StartPanel(folder);
     JackCtrl& row = under_->row(kFrontGreen);
     QCOMPARE(row.background(), JackCtrl::Background::Unplugged);
-    QCOMPARE(row.senseIconKey(), QString("None"));
+    // Until the engine has looked at the newly automatic jack it senses nothing
+    // yet ("Unknown"); the empty jack then reads as "None".
+    QTRY_COMPARE_WITH_TIMEOUT(row.senseIconKey(), QString("None"), 20000);
     QCOMPARE(sandbox_.SimCtl({"plug", std::to_string(kFrontGreen), "headphone"}).exitCode, 0);
     QTRY_COMPARE_WITH_TIMEOUT(row.background(), JackCtrl::Background::Plugged, kOneRefreshMs);
     // Sensing then names the device on the sense icon of an automatic jack.
