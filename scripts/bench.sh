@@ -4,6 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+cmake --build "$root/build" --target benchmarks -j"$(nproc)"
 for b in "$root"/build/bench/*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b") =="

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a fresh machine lacks, then configures and builds.
 #   scripts/setup.sh            normal build in build/
-#   BUILD_DIR=x CMAKE_ARGS=... scripts/setup.sh    another build (the sanitizer build uses this)
+#   BUILD_DIR=x CMAKE_ARGS=... [BUILD_TARGET=t] scripts/setup.sh
+#                               another build, or only target t of it (the sanitizer run uses this)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -29,4 +30,4 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}

@@ -12,7 +12,8 @@ echo "== tests =="
 (cd "$root/build" && dbus-run-session -- ctest --output-on-failure -j"$jobs" --timeout 300)
 
 echo "== unit tests and a one-minute bus fuzz with address and undefined-behaviour sanitizers =="
+# Only what those tests run is compiled again (target sanitizer_checks).
 BUILD_DIR="$root/build-asan" CMAKE_ARGS="-DVEXO_SANITIZE=ON -DVEXO_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug" \
-  "$root/scripts/setup.sh"
+  BUILD_TARGET=sanitizer_checks "$root/scripts/setup.sh"
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   dbus-run-session -- ctest --output-on-failure -j"$jobs" -L 'unit|fuzz' --timeout 300)
