@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the unit tests and the
-# short bus fuzz (docs/fuzzing.md) again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Tests run under a private
+# Sets up, builds and runs every test: the integration tests and the short bus fuzz
+# (docs/fuzzing.md) on the normal build, then the unit tests and the fuzz again under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Tests run under a private
 # session bus so nothing touches the user's own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-"$root/scripts/setup.sh"
-echo "== tests =="
+# The unit tests are left to the sanitizer build below, where they run once.
+CMAKE_ARGS="-DVEXO_UNIT_TESTS=OFF" "$root/scripts/setup.sh"
+echo "== integration tests and a one-minute bus fuzz =="
 (cd "$root/build" && dbus-run-session -- ctest --output-on-failure -j"$jobs" --timeout 300)
 
 echo "== unit tests and a one-minute bus fuzz with address and undefined-behaviour sanitizers =="
