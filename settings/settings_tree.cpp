@@ -185,6 +185,7 @@ bool SettingsTree::InReadTransaction(const std::function<void()>& body) {
 }
 
 std::optional<KeyId> SettingsTree::FindChild(KeyId parent, std::string_view name) {
+  if (name.size() > kMaxKeyNameBytes) return std::nullopt;
   Statement q(db_, kFindChild);
   q.Bind(1, parent).Bind(2, name);
   const int rc = q.Step();
@@ -219,6 +220,10 @@ std::optional<KeyId> SettingsTree::CreateLevels(std::string_view path) {
     if (auto child = FindChild(id, part)) {
       id = *child;
       continue;
+    }
+    if (part.size() > kMaxKeyNameBytes) {
+      Fail("key name longer than " + std::to_string(kMaxKeyNameBytes) + " bytes");
+      return std::nullopt;
     }
     Statement insert(db_, kInsertKey);
     insert.Bind(1, id).Bind(2, part);
@@ -293,7 +298,13 @@ void SettingsTree::LeaveKey(std::string_view path) {
   if (!db_.Commit()) Fail(db_.ErrorMessage());
 }
 
+bool SettingsTree::ValueNameFits(std::string_view name) {
+  return name.size() <= kMaxValueNameBytes ||
+         Fail("value name longer than " + std::to_string(kMaxValueNameBytes) + " bytes");
+}
+
 bool SettingsTree::SetValue(KeyId key, std::string_view name, const Value& value) {
+  if (!ValueNameFits(name)) return false;
   return InTransaction([&] {
     Statement q(db_, kSetValue);
     q.Bind(1, key).Bind(2, name).Bind(3, value.type).BindBlob(4, value.data);
@@ -302,6 +313,7 @@ bool SettingsTree::SetValue(KeyId key, std::string_view name, const Value& value
 }
 
 bool SettingsTree::SetValue(std::string_view path, std::string_view name, const Value& value) {
+  if (!ValueNameFits(name)) return false;
   return InTransaction([&] {
     auto key = CreateLevels(path);
     if (!key) return false;

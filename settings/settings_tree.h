@@ -91,6 +91,8 @@ class SettingsTree {
   bool OpenExisting();
   bool PrepareSchema();
   bool Fail(std::string_view what);
+  // False (and the reason kept) for a value name longer than a tree stores.
+  bool ValueNameFits(std::string_view name);
   std::optional<KeyId> FindChild(KeyId parent, std::string_view name);
   std::optional<KeyId> WalkPath(std::string_view path);
   std::optional<Value> ValueOf(KeyId key, std::string_view name);

@@ -38,6 +38,10 @@ bool SqliteConnection::Open(const std::filesystem::path& file, Mode mode, int bu
   }
   sqlite3_extended_result_codes(db_, 0);
   sqlite3_busy_timeout(db_, busyTimeoutMs);
+  // A settings tree is a few hundred small values, so a small page cache holds what
+  // is read. SQLite's default keeps up to 2 MiB per connection, and a long-running
+  // engine's memory would grow with every page a burst of writes has touched.
+  sqlite3_exec(db_, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
   return true;
 }
 

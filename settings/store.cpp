@@ -72,13 +72,17 @@ std::vector<Store::Place> Store::ReadOrder(int32_t select, std::string_view key)
 std::optional<Store::Place> Store::WriteTarget(int32_t select, std::string_view key) {
   switch (select) {
     case kSelectDriver:
-      if (!driver_) return std::nullopt;
-      return Place{driver_.get(), std::string(key)};
+      if (driver_) return Place{driver_.get(), std::string(key)};
+      // Kept as the reason, so a failed write never reports an older, unrelated one.
+      ReportError("no driver settings tree to write to");
+      return std::nullopt;
     case kSelectMachine: return Place{machine_.get(), JoinKeyPath(kProductKey, key)};
     case kSelectUser:
     case kSelectUserThenDriver:
     case kSelectUserThenMachine: return Place{user_.get(), JoinKeyPath(kProductKey, key)};
-    default: return std::nullopt;
+    default:
+      ReportError("no settings tree is chosen by selector " + std::to_string(select));
+      return std::nullopt;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -40,6 +41,22 @@ class ScopeExit {
   F f_;
 };
 
+// Anything that holds the server's only thread this long makes every client wait.
+constexpr std::chrono::milliseconds kSlowWork{100};
+
+void ReportSlowWork(EngineLog* log, const std::string& what, std::chrono::milliseconds held) {
+  Log(log, LogLevel::kWarning, what + " held the server's thread " + std::to_string(held.count()) + " ms");
+}
+
+// Runs `work` and reports it when it was slow.
+template <class F>
+void Timed(EngineLog* log, const char* what, F&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  if (held > kSlowWork) ReportSlowWork(log, what, held);
+}
+
 }  // namespace
 
 int RunServer(const ServerOptions& options) {
@@ -63,8 +80,10 @@ int RunServer(const ServerOptions& options) {
     environment.log = log;
     return environment;
   });
-  timer = std::make_unique<QtPollingTimer>([&factory] {
-    if (Application* app = factory.RunningApplication()) app->Tick();
+  timer = std::make_unique<QtPollingTimer>([&factory, log] {
+    Timed(log, "the polling tick", [&factory] {
+      if (Application* app = factory.RunningApplication()) app->Tick();
+    });
   });
   timer->SetPeriod(static_cast<int32_t>(options.startPeriod.count()));
 
@@ -83,6 +102,10 @@ int RunServer(const ServerOptions& options) {
   }
 
   automation::dbus::ExportedLibrary library = MakeVexoSrvLibrary(factory);
+  library.slowAfter = kSlowWork;
+  library.slowWork = [log](const std::string& what, std::chrono::milliseconds held) {
+    ReportSlowWork(log, what, held);
+  };
   const QString busName = QString::fromUtf8(library.types->busName.data(),
                                             static_cast<qsizetype>(library.types->busName.size()));
   automation::dbus::BusExporter exporter(std::move(library), bus);
@@ -130,7 +153,7 @@ int RunServer(const ServerOptions& options) {
   monitor.Start();
   // Memory freed after a burst of large calls goes back to the system soon after.
   QTimer trim;
-  QObject::connect(&trim, &QTimer::timeout, &ReturnFreeHeapMemory);
+  QObject::connect(&trim, &QTimer::timeout, [log] { Timed(log, "returning free memory", &ReturnFreeHeapMemory); });
   trim.start(1000);
   // Started by a call that creates nothing (attach to a running server, say), the
   // process would otherwise never see its count drop and never end.

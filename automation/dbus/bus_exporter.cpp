@@ -2,7 +2,8 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
-#include <QTimer>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 #include "automation/automation_dispatch.h"
 #include "automation/automation_interfaces.h"
@@ -86,8 +87,31 @@ void BusExporter::BeginShutdown() {
   objects_.Clear();
 }
 
+// Times one piece of the exporter's work and tells the library when it was slow.
+class BusExporter::WorkTimer {
+ public:
+  WorkTimer(const ExportedLibrary& library, std::function<std::string()> what)
+      : library_(library), what_(std::move(what)), start_(std::chrono::steady_clock::now()) {}
+  WorkTimer(const WorkTimer&) = delete;
+  WorkTimer& operator=(const WorkTimer&) = delete;
+  ~WorkTimer() {
+    const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+    if (library_.slowWork && held > library_.slowAfter) library_.slowWork(what_(), held);
+  }
+
+ private:
+  const ExportedLibrary& library_;
+  std::function<std::string()> what_;
+  std::chrono::steady_clock::time_point start_;
+};
+
 bool BusExporter::handleMessage(const QDBusMessage& call, const QDBusConnection&) {
   if (call.type() != QDBusMessage::MethodCallMessage) return false;
+  const WorkTimer timer(library_, [&call] {
+    return (call.interface() + QLatin1Char(' ') + call.member() + QStringLiteral(" on ") + call.path() +
+            QStringLiteral(" from ") + call.service())
+        .toStdString();
+  });
   const QString path = call.path();
   const QString root = Q(library_.types->rootPath);
   const bool known = path == root || objects_.Exported(path.toStdString()) ||
@@ -310,13 +334,26 @@ QDBusObjectPath BusExporter::HandOut(IDispatch* object, const QString& client) {
 void BusExporter::WatchClient(const QString& client) {
   if (client.isEmpty() || watcher_.watchedServices().contains(client)) return;
   watcher_.addWatchedService(client);
-  // A client that left before the watch was in place would never be reported.
-  if (connection_.interface() != nullptr && !connection_.interface()->isServiceRegistered(client).value()) {
-    QTimer::singleShot(0, this, [this, client] { ClientLeft(client); });
-  }
+  // A client that left before the watch was in place would never be reported, so
+  // the bus is asked whether it is still there. The answer is awaited by the event
+  // loop, never by the server's thread: the bus may be slow to answer while it
+  // carries large messages, and every other client would wait meanwhile.
+  QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                    QStringLiteral("/org/freedesktop/DBus"),
+                                                    QStringLiteral("org.freedesktop.DBus"),
+                                                    QStringLiteral("NameHasOwner"));
+  ask << client;
+  auto* pending = new QDBusPendingCallWatcher(connection_.asyncCall(ask), this);
+  QObject::connect(pending, &QDBusPendingCallWatcher::finished, this, [this, client](QDBusPendingCallWatcher* call) {
+    const QDBusPendingReply<bool> reply = *call;
+    call->deleteLater();
+    // Gone, and not yet reported by the watch (which may also have seen it leave).
+    if (!reply.isError() && !reply.value() && watcher_.watchedServices().contains(client)) ClientLeft(client);
+  });
 }
 
 void BusExporter::ClientLeft(const QString& client) {
+  const WorkTimer timer(library_, [&client] { return "letting go of " + client.toStdString() + ", which left"; });
   watcher_.removeWatchedService(client);
   const std::string who = client.toStdString();
   for (const Subscriptions::Record& record : subscriptions_->Of(who)) {

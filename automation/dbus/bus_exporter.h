@@ -38,6 +38,7 @@ class BusExporter : public QDBusVirtualObject {
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
  private:
+  class WorkTimer;
   QDBusMessage ClassFactoryCall(const QDBusMessage& call);
   QDBusMessage ObjectCall(const QDBusMessage& call, IDispatch* object);
   QDBusMessage ConnectionPointCall(const QDBusMessage& call, IDispatch* object,

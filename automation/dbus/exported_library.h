@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,10 @@ struct ExportedLibrary {
   // Told when a client leaves the bus (after its references and subscriptions
   // are gone), so the process can let go of what it kept for that client.
   std::function<void(const std::string& client)> clientLeft;
+  // Told when answering one call, or letting go of a client that left, held the
+  // exporter's thread longer than `slowAfter`: every other client waited meanwhile.
+  std::function<void(const std::string& what, std::chrono::milliseconds held)> slowWork;
+  std::chrono::milliseconds slowAfter{100};
 };
 
 }  // namespace automation::dbus

@@ -8,11 +8,12 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: vexo_fuzz [--seed N] [--duration SECONDS] [--clients N] [--no-observer] [--board FILE] [--server-log FILE]\n"
-    "                 [--verbose]\n"
+    "                 [--linger SECONDS] [--verbose]\n"
     "Starts a private bus, the simulated codec and VexoSrv -Service from this build, then lets N\n"
     "concurrent clients call random members of every object they can reach with hostile arguments\n"
     "while an observer client times a cheap member every 50 ms. Exits 1 on a server crash, a call\n"
-    "unanswered for 5 s or a sanitizer report in the server's output; 2 on a usage error.\n";
+    "unanswered for 5 s or a sanitizer report in the server's output; 2 on a usage error.\n"
+    "--linger leaves the server running that long after the report (to attach a debugger).\n";
 
 bool Number(const std::string& text, uint64_t* out) {
   const char* end = text.data() + text.size();
@@ -39,7 +40,8 @@ bool ParseOptions(const std::vector<std::string>& args, FuzzOptions* options, st
       options->verbose = true;
       continue;
     }
-    if (arg != "--seed" && arg != "--duration" && arg != "--clients" && arg != "--board" && arg != "--server-log") {
+    if (arg != "--seed" && arg != "--duration" && arg != "--clients" && arg != "--board" && arg != "--server-log" &&
+        arg != "--linger") {
       *message = "vexo_fuzz: unknown argument '" + arg + "'\n" + kUsage;
       return false;
     }
@@ -65,6 +67,12 @@ bool ParseOptions(const std::vector<std::string>& args, FuzzOptions* options, st
         return false;
       }
       options->durationSeconds = static_cast<int>(n);
+    } else if (arg == "--linger") {
+      if (n > 86400) {
+        *message = "vexo_fuzz: --linger is 0..86400 seconds\n";
+        return false;
+      }
+      options->lingerSeconds = static_cast<int>(n);
     } else {
       if (n < 1 || n > 64) {
         *message = "vexo_fuzz: --clients is 1..64\n";

@@ -18,6 +18,8 @@ struct FuzzOptions {
   bool verbose = false;
   // Where the server's whole output is copied at the end; nowhere when empty.
   std::string serverLog;
+  // How long the server is left running after the report, to be looked at.
+  int lingerSeconds = 0;
 };
 
 // Parses argv (without the program name). On a usage error or --help, returns false

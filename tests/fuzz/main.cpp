@@ -136,6 +136,10 @@ int main(int argc, char** argv) {
   for (long kib : rssKiB) std::cout << " " << kib;
   std::cout << std::endl;
 
+  if (options.lingerSeconds > 0 && crash.empty()) {
+    std::cout << "the server (pid " << server->pid() << ") stays for " << options.lingerSeconds << " s" << std::endl;
+    std::this_thread::sleep_for(std::chrono::seconds(options.lingerSeconds));
+  }
   std::string how;
   const bool cleanExit = crash.empty() ? server->Stop(&how) : false;
   if (crash.empty()) std::cout << "server " << how << "\n";

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +104,49 @@ TEST_F(SettingsTreeTest, TooDeepPathIsRefused) {
   for (size_t i = 0; i <= kMaxKeyDepth; ++i) path += "k\\";
   EXPECT_FALSE(tree_.CreateKey(path));
   EXPECT_NE(tree_.LastError().find("deeper"), std::string::npos);
+}
+
+// Names past the registry's limits are refused where they would be stored, and the
+// limits themselves are stored and found.
+TEST_F(SettingsTreeTest, OverlongNamesAreRefusedAndNeverFound) {
+  const std::string longestKey(kMaxKeyNameBytes, 'k');
+  const std::string longestValue(kMaxValueNameBytes, 'v');
+  const std::string overlongKey = longestKey + "k";
+  const std::string overlongValue = longestValue + "v";
+  ASSERT_TRUE(tree_.SetValue("P\\" + longestKey, longestValue, Value::Number(1)));
+  EXPECT_EQ(tree_.ReadValue("P\\" + longestKey, longestValue, false), Value::Number(1));
+
+  struct Case {
+    const char* what;
+    std::function<bool()> store;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a key", [&] { return tree_.CreateKey("P\\" + overlongKey).has_value(); }, "key name longer"},
+      {"a value below a new key", [&] { return tree_.SetValue("P\\" + overlongKey, "v", Value::Number(1)); },
+       "key name longer"},
+      {"a value name", [&] { return tree_.SetValue("P", overlongValue, Value::Number(1)); }, "value name longer"},
+      {"a value name by key", [&] { return tree_.SetValue(*tree_.FindKey("P"), overlongValue, Value::Number(1)); },
+       "value name longer"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.store()) << c.what;
+    EXPECT_NE(tree_.LastError().find(c.reason), std::string::npos) << c.what << ": " << tree_.LastError();
+  }
+  EXPECT_FALSE(tree_.FindKey("P\\" + overlongKey));
+  EXPECT_FALSE(tree_.ReadValue("P\\" + overlongKey, "v", true));
+  EXPECT_FALSE(tree_.FindKey("P\\" + overlongKey)) << "a read must not leave an overlong key";
+  EXPECT_EQ(tree_.SubKeys(*tree_.FindKey("P")).size(), 1u);
+  EXPECT_EQ(tree_.Values(*tree_.FindKey("P")).size(), 0u);
+}
+
+// Every connection keeps a small page cache, whatever the file grows to.
+TEST_F(SettingsTreeTest, ConnectionsKeepASmallPageCache) {
+  SqliteConnection raw;
+  ASSERT_TRUE(raw.Open(sandbox_.dir() / "cache.db", SqliteConnection::Mode::kCreate, 1000));
+  Statement cache(raw, "PRAGMA cache_size");
+  ASSERT_EQ(cache.Step(), SQLITE_ROW);
+  EXPECT_EQ(cache.Int(0), -256);
 }
 
 TEST_F(SettingsTreeTest, NewFileIsVersionedAndInWalMode) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "settings/key_path.h"
 #include "settings/store.h"
 #include "tests/settings/settings_sandbox.h"
 
@@ -215,6 +216,24 @@ TEST(StoreNoDriverTree, DriverSelectorsFallBack) {
   EXPECT_EQ(store->SetValue(kSelectDriver, "K", "V", kTypeNumber, 3, 4), Store::kSuccess);
   EXPECT_EQ(store->GetValue(kSelectDriver, "K", "V", kTypeNumber, &number, 4), Store::kSuccess);
   EXPECT_EQ(number, 3);
+}
+
+// A write no tree can take says why, and never repeats an older, unrelated reason.
+TEST(StoreWriteWithoutTree, FailureNamesItsOwnReason) {
+  SettingsSandbox sandbox;
+  auto store = sandbox.MakeStore(false);
+  ASSERT_EQ(store->SetValues(kSelectUser, {{"K", std::string(kMaxValueNameBytes + 1, 'v'), Value::Number(1)}}),
+            Store::kFailure);
+  ASSERT_NE(store->LastError().find("value name longer"), std::string::npos) << store->LastError();
+  struct Case {
+    int32_t select;
+    const char* reason;
+  };
+  for (const Case& c : {Case{kSelectDriver, "no driver settings tree"}, Case{99, "selector 99"}}) {
+    EXPECT_EQ(store->SetValues(c.select, {{"K", "V", Value::Number(1)}}), Store::kFailure) << c.select;
+    EXPECT_NE(store->LastError().find(c.reason), std::string::npos) << c.select << ": " << store->LastError();
+    EXPECT_EQ(store->SetValue(c.select, "K", "V", kTypeNumber, 1, 4), Store::kFailure) << c.select;
+  }
 }
 
 }  // namespace
