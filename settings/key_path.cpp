@@ -21,4 +21,14 @@ std::string JoinKeyPath(std::string_view parent, std::string_view child) {
   return joined;
 }
 
+size_t NameLength(std::string_view name) {
+  size_t units = 0;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;  // a continuation byte adds nothing
+    if (byte >= 0xF0 && byte <= 0xF4) ++units;  // the lead of a four-byte sequence: a surrogate pair
+  }
+  return units;
+}
+
 }  // namespace settings

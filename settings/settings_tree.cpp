@@ -185,7 +185,7 @@ bool SettingsTree::InReadTransaction(const std::function<void()>& body) {
 }
 
 std::optional<KeyId> SettingsTree::FindChild(KeyId parent, std::string_view name) {
-  if (name.size() > kMaxKeyNameBytes) return std::nullopt;
+  if (NameLength(name) > kMaxKeyNameLength) return std::nullopt;
   Statement q(db_, kFindChild);
   q.Bind(1, parent).Bind(2, name);
   const int rc = q.Step();
@@ -221,8 +221,8 @@ std::optional<KeyId> SettingsTree::CreateLevels(std::string_view path) {
       id = *child;
       continue;
     }
-    if (part.size() > kMaxKeyNameBytes) {
-      Fail("key name longer than " + std::to_string(kMaxKeyNameBytes) + " bytes");
+    if (NameLength(part) > kMaxKeyNameLength) {
+      Fail("key name longer than " + std::to_string(kMaxKeyNameLength) + " characters");
       return std::nullopt;
     }
     Statement insert(db_, kInsertKey);
@@ -299,8 +299,8 @@ void SettingsTree::LeaveKey(std::string_view path) {
 }
 
 bool SettingsTree::ValueNameFits(std::string_view name) {
-  return name.size() <= kMaxValueNameBytes ||
-         Fail("value name longer than " + std::to_string(kMaxValueNameBytes) + " bytes");
+  return NameLength(name) <= kMaxValueNameLength ||
+         Fail("value name longer than " + std::to_string(kMaxValueNameLength) + " characters");
 }
 
 bool SettingsTree::SetValue(KeyId key, std::string_view name, const Value& value) {

@@ -109,9 +109,13 @@ TEST_F(SettingsTreeTest, TooDeepPathIsRefused) {
 // Names past the registry's limits are refused where they would be stored, and the
 // limits themselves are stored and found.
 TEST_F(SettingsTreeTest, OverlongNamesAreRefusedAndNeverFound) {
-  const std::string longestKey(kMaxKeyNameBytes, 'k');
-  const std::string longestValue(kMaxValueNameBytes, 'v');
-  const std::string overlongKey = longestKey + "k";
+  // Lengths count as the registry counts them: "é" is one, a note outside the basic
+  // plane two.
+  std::string longestKey;
+  for (size_t i = 0; i < kMaxKeyNameLength; ++i) longestKey += "\xC3\xA9";
+  std::string overlongKey;
+  for (size_t i = 0; i < (kMaxKeyNameLength + 1) / 2; ++i) overlongKey += "\xF0\x9F\x8E\xB5";
+  const std::string longestValue(kMaxValueNameLength, 'v');
   const std::string overlongValue = longestValue + "v";
   ASSERT_TRUE(tree_.SetValue("P\\" + longestKey, longestValue, Value::Number(1)));
   EXPECT_EQ(tree_.ReadValue("P\\" + longestKey, longestValue, false), Value::Number(1));

@@ -222,7 +222,7 @@ TEST(StoreNoDriverTree, DriverSelectorsFallBack) {
 TEST(StoreWriteWithoutTree, FailureNamesItsOwnReason) {
   SettingsSandbox sandbox;
   auto store = sandbox.MakeStore(false);
-  ASSERT_EQ(store->SetValues(kSelectUser, {{"K", std::string(kMaxValueNameBytes + 1, 'v'), Value::Number(1)}}),
+  ASSERT_EQ(store->SetValues(kSelectUser, {{"K", std::string(kMaxValueNameLength + 1, 'v'), Value::Number(1)}}),
             Store::kFailure);
   ASSERT_NE(store->LastError().find("value name longer"), std::string::npos) << store->LastError();
   struct Case {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "automation/caller.h"
 #include "automation/error_info.h"
 #include "automation/ref.h"
@@ -83,6 +85,11 @@ TEST_F(BrvRegistryTest, KeyHandles) {
   EXPECT_EQ(registry_->OpenKey(&handle, "Missing", kRegUser, 0), E_FAIL);
   EXPECT_EQ(handle, 0);
   EXPECT_EQ(registry_->CreateKey(kRegUser, "K", nullptr), E_POINTER);
+
+  // A client's key name of a megabyte is refused, not stored where every later
+  // settings read would search past it.
+  EXPECT_EQ(registry_->CreateKey(kRegUser, std::string(1 << 20, 'k'), &handle), E_FAIL);
+  EXPECT_EQ(registry_->CreateKey(kRegUser, std::string(255, 'k'), &handle), S_OK);
 }
 
 // A handle belongs to the client that opened it: only it may close it, and its

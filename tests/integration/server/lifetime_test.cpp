@@ -76,6 +76,21 @@ TEST_F(LifetimeTest, ClientLeavingTheBusReleasesEverythingItHeld) {
   EXPECT_LE(Clock::now() - left, 4000ms);
 }
 
+// The server hands the Application to a client that has already left: it learns so
+// from the bus, lets go of it, and ends as if the client had released it.
+TEST_F(LifetimeTest, ObjectHandedToAClientAlreadyGoneIsLetGo) {
+  auto client = NewClient();
+  client->Send("/com/brivanor/VexoSrv", "ClassFactory", "CreateInstance", {QString("VexoSrv.Application")});
+  client->Disconnect();
+  pid_t server = 0;
+  for (const auto until = Clock::now() + 10s; server <= 0 && Clock::now() < until;) {
+    BusClient::Pump(20ms);
+    server = ServerPid();
+  }
+  ASSERT_GT(server, 0) << "the call started no server";
+  EXPECT_TRUE(BusSandbox::WaitForExit(server, 10s));
+}
+
 TEST_F(LifetimeTest, ServerStartedByAnAttachAloneEndsByItself) {
   auto client = NewClient();
   const MemberReply active = client->Call("/com/brivanor/VexoSrv", "ClassFactory", "GetActiveObject",
